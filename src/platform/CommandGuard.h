@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+class Prompter;
+
+// Runs one menu command or button handler. A FileError, RegistryError or
+// other std::exception ends the command and becomes an error message box;
+// the program keeps running. Returns true when the handler ran to its end.
+bool runGuarded(Prompter& prompter, const std::function<void()>& handler);
+
+} // namespace platform

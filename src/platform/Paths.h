@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The temp folder ($TMPDIR, else /tmp) with a trailing "/".
+QString tempFolder();
+// The folder of the running program with a trailing "/".
+QString programFolder();
+// Ensures exactly one trailing "/".
+QString withTrailingSlash(const QString& folder);
+// File name part of a path ("a/b.c" -> "b.c").
+QString fileNameOf(const QString& path);
+// Folder part of a path with trailing "/" ("a/b.c" -> "a/").
+QString folderOf(const QString& path);
+
+} // namespace platform
