@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+
+// One record of a database file: 1832 bytes, no file header, no index.
+// Field names are the ones the whole program uses for them.
+namespace store {
+
+constexpr int RecordSize = 1832;
+constexpr qint32 HeaderNr = -19137;
+constexpr int PropBlockSize = 400;
+constexpr int ActorSlots = 8;
+
+struct FilmRecord {
+    double OnlineAbgleich = 0;   // date-times: OLE automation dates
+    double LastView = 0;
+    qint32 TotalView = 0;
+    double LastEdit = 0;
+    QString Name;                // text 255
+    qint32 Nr = 0;
+    QString Genre;               // text 50
+    bool GetOut = false;
+    QString GetOutTo;            // text 255
+    double GetOutAt = 0;
+    QByteArray PropBlock;        // header record only: up to 400 encoded characters
+    qint32 PropBlockLen = 0;     // header record only
+    qint32 ErrorCount = 0;
+    QString Format;              // text 30
+    bool Stereo = false;
+    bool Dolby = false;
+    bool Audio = false;
+    bool Subtitles = false;
+    qint32 Jahr = 0;
+    std::array<QString, ActorSlots> Darsteller;   // text 35 each; empty = no actor
+    QString Regisseur;           // text 50
+    qint32 Filmlaenge = 0;
+    QString Imagename;           // text 24, bare file name in the image folder
+    qint32 Fsk = 0;
+    QString ErrorDesc;           // text 255
+    qint32 DiscCount = 0;
+    qint32 Note = 0;
+    bool InUse = false;
+    QString Reserve;             // text 20, only old-file conversion fills it
+    QString Herkunft;            // text 40
+    QString Quelle;              // text 40
+    QString DescFile;            // text 28, bare file name in the image folder
+
+    bool operator==(const FilmRecord&) const = default;
+};
+
+// Where each short text lives in the record and how many characters fit.
+struct TextField {
+    const char* name;
+    int offset;
+    int capacity;
+};
+// Every short text of the layout, actors as "Darsteller1".."Darsteller8".
+const QList<TextField>& textFields();
+
+// Field access straight on the raw bytes, for full passes that only need to
+// tell record kinds apart and must not build strings for every record.
+qint32 rawNr(const char* record);
+bool rawInUse(const char* record);
+
+enum class RecordKind { Header, Deleted, Live };
+RecordKind kindOf(qint32 nr, bool inUse);
+RecordKind kindOf(const char* record);
+inline RecordKind kindOf(const FilmRecord& r) { return kindOf(r.Nr, r.InUse); }
+
+// decode reads exactly RecordSize bytes. A length byte beyond a text's
+// capacity is read as the capacity (validateRecord reports it). Any non-zero
+// boolean byte reads as true.
+FilmRecord decodeRecord(const char* record);
+// Texts are cut to their capacity after conversion to Windows-1252; padding
+// and unused bytes are zero, so equal records give equal bytes.
+QByteArray encodeRecord(const FilmRecord& record);
+void encodeRecord(const FilmRecord& record, char* out);
+
+// Structural faults of one raw record that decoding silently repairs.
+struct RecordFault {
+    enum Kind { TextTooLong, BadBoolean };
+    Kind kind;
+    QString field;     // field name, e.g. "Name" or "Darsteller3"
+    int value;         // the length byte or the boolean byte found
+    int limit;         // the capacity (texts) or 1 (booleans)
+};
+QList<RecordFault> validateRecord(const char* record);
+
+} // namespace store

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/FilmRecord.h"
+#include "store/Progress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// A file of records addressed by record index: the working copy in the temp
+// folder, or a database file read directly. Failures throw
+// platform::FileError with the real errno. A trailing partial record does
+// not count and is never read.
+namespace store {
+
+class WorkingCopy {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    // Opens an existing file.
+    explicit WorkingCopy(const QString& path, Mode mode = Mode::ReadWrite);
+    ~WorkingCopy();
+    WorkingCopy(const WorkingCopy&) = delete;
+    WorkingCopy& operator=(const WorkingCopy&) = delete;
+
+    // Creates (or empties) the file, as "Neu erstellen" does.
+    static void createEmpty(const QString& path);
+
+    QString path() const { return m_path; }
+    qint64 count() const;          // whole records only
+    qint64 fileSize() const;
+
+    FilmRecord read(qint64 index) const;
+    QByteArray readRaw(qint64 index) const;
+    // index == count() appends; beyond that is an end-of-file error.
+    void write(qint64 index, const FilmRecord& record);
+    void writeRaw(qint64 index, const char* record);
+    qint64 append(const FilmRecord& record);   // returns the new index
+
+    // A full pass in large blocks. The visitor gets each record's index and
+    // its RecordSize raw bytes (valid only during the call) and returns false
+    // to stop. Progress is throttled to every 50 ms.
+    using Visitor = std::function<bool(qint64 index, const char* record)>;
+    void forEachRecord(const Visitor& visit, const Progress& progress = {}) const;
+
+private:
+    void readAt(qint64 offset, char* buffer, qint64 size) const;
+    void writeAt(qint64 offset, const char* buffer, qint64 size);
+
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace store
