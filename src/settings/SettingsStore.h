@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ConfigT.h"
+
+// Loading and storing the settings record in the registry. Every routine
+// opens its own handle on the process hive. Registry failures
+// (platform::RegistryError) pass to the caller.
+
+// Registry locations and the layout stamp that marks complete settings.
+namespace settingsKeys {
+inline constexpr char ProgramKey[] = "Software\\Korvana\\Fimbo";
+inline constexpr char SettingsKey[] = "Software\\Korvana\\Fimbo\\Settings\\";
+inline constexpr char StampName[] = "Config Size";
+inline constexpr qint32 StampValue = 4932;
+} // namespace settingsKeys
+
+// Reads the stored settings when the layout stamp is valid; otherwise puts
+// the defaults into the record and stores them.
+void LoadSettings(ConfigT& config);
+
+// Reads every value. A missing or wrongly typed boolean or integer stops
+// the read there with platform::RegistryError: the values before it are
+// set, the later ones keep what they held.
+void ReadSettings(ConfigT& config);
+
+// Writes every value in the read order, then the layout stamp.
+void WriteSettings(const ConfigT& config);
+
+// Puts the built-in defaults into the record; the recent files, the last
+// database and picture folder, the window geometry and the font styles
+// keep what they hold. Creates the download folder.
+void DefaultSettings(ConfigT& config);
