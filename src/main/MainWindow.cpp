@@ -1,0 +1,340 @@
+#include "main/MainWindow.h"
+
+#include "appregistry/LiveUpdateRegistry.h"
+#include "main/AboutForm.h"
+#include "main/CloseQuery.h"
+#include "main/CommandStates.h"
+#include "main/MenuHooks.h"
+#include "main/StatusPanels.h"
+#include "platform/CommandGuard.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/ShellOpen.h"
+#include "platform/VersionMarker.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace mainwin {
+
+namespace {
+const QString MutexName = QStringLiteral("FimboKelda");
+const QString WindowCaption = QStringLiteral("Fimbrel");
+}
+
+TMain::TMain(platform::Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(WindowCaption);
+    resize(894, 607);
+
+    m_actions = buildMainMenu(menuBar(), this);
+    m_status = new StatusPanels(statusBar());
+    buildBrowserPanel();
+    connectCommands();
+}
+
+TMain::~TMain() = default;
+
+void TMain::buildBrowserPanel()
+{
+    m_browserPanel = new QWidget(this);
+    m_browserPanel->setObjectName(QStringLiteral("BrowserPanel"));
+    auto* layout = new QVBoxLayout(m_browserPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_suchPanel = new QWidget(m_browserPanel);
+    m_suchPanel->setObjectName(QStringLiteral("SuchPanel"));
+    m_suchPanel->hide();
+    layout->addWidget(m_suchPanel);
+
+    m_pager = new QTabWidget(m_browserPanel);
+    m_pager->setObjectName(QStringLiteral("Pager"));
+    layout->addWidget(m_pager, 1);
+
+    auto* listenSeite = new QWidget;
+    listenSeite->setObjectName(QStringLiteral("ListenSeite"));
+    auto* listLayout = new QVBoxLayout(listenSeite);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitter1 = new QSplitter(Qt::Horizontal, listenSeite);
+    m_splitter1->setObjectName(QStringLiteral("Splitter1"));
+    m_inhaltTree = new QTreeWidget(m_splitter1);
+    m_inhaltTree->setObjectName(QStringLiteral("InhaltTree"));
+    m_inhaltTree->setHeaderHidden(true);
+    m_inhaltTree->setIndentation(27);
+    m_inhalt = new QTableView(m_splitter1);
+    m_inhalt->setObjectName(QStringLiteral("Inhalt"));
+    m_inhalt->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_inhalt->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_inhalt->verticalHeader()->hide();
+    m_inhalt->horizontalHeader()->setSectionsMovable(true);
+    m_inhalt->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_inhalt, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_contextMenuAttached)
+            m_actions.InhaltPopup->popup(m_inhalt->viewport()->mapToGlobal(pos));
+    });
+    m_splitter1->setStretchFactor(1, 1);
+    listLayout->addWidget(m_splitter1);
+    m_pager->addTab(listenSeite, QStringLiteral("Listenansicht"));
+
+    auto* coverSeite = new QWidget;
+    coverSeite->setObjectName(QStringLiteral("CoverSeite"));
+    m_pager->addTab(coverSeite, QStringLiteral("Coveransicht"));
+
+    auto* detailSeite = new QWidget;
+    detailSeite->setObjectName(QStringLiteral("DetailSeite"));
+    m_pager->addTab(detailSeite, QString());
+
+    setCentralWidget(m_browserPanel);
+}
+
+void TMain::connectCommands()
+{
+    auto guarded = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            platform::runGuarded(m_prompter, [this, handler] { (this->*handler)(); });
+        });
+    };
+    guarded(m_actions.Beenden1, &TMain::Beenden1Click);
+    guarded(m_actions.ber1, &TMain::ber1Click);
+    guarded(m_actions.FullUpdateService1, &TMain::FullUpdateService1Click);
+    guarded(m_actions.Homepage1, &TMain::Homepage1Click);
+    guarded(m_actions.Wasistneu1, &TMain::Wasistneu1Click);
+}
+
+void TMain::Beenden1Click()
+{
+    close();
+}
+
+void TMain::FormCreate(const QString& executablePath)
+{
+    m_executablePath = executablePath;
+
+    // 1. Caption with version and copyright.
+    setWindowTitle(WindowCaption + QLatin1Char(' ') + platform::ownFileVersion() + QStringLiteral(" - ")
+                   + platform::legalCopyright());
+
+    // 2. Registration, 3. settings. A registry error ends that step only:
+    // the program keeps running with what was read.
+    platform::runGuarded(m_prompter, [&] {
+        LiveUpdateRegistry::RegisterApplication(executablePath, MutexName, platform::ownFileVersion());
+    });
+    platform::runGuarded(m_prompter, [&] { LoadSettings(m_config); });
+
+    // 4. No database yet.
+    DisabledButtons();
+
+    // 5.-7. The lists live in the database session; it builds the recent list.
+    if (m_hooks.updateLoadAgain)
+        platform::runGuarded(m_prompter, m_hooks.updateLoadAgain);
+    else
+        m_actions.Nochmalladen1->menuAction()->setVisible(false);
+
+    // 8. Window geometry.
+    restoreGeometry();
+
+    // 9. Start-up load.
+    if (m_config.loadLastDatabase && !m_config.lastDatabasefile.isEmpty()
+        && QFile::exists(m_config.lastDatabasefile) && m_hooks.startupLoad) {
+        const QString path = m_config.lastDatabasefile;
+        platform::runGuarded(m_prompter, [&] { m_hooks.startupLoad(path); });
+    }
+}
+
+void TMain::restoreGeometry()
+{
+    if (!m_config.savePosition)
+        return;
+    switch (m_config.windowState) {
+    case 0:
+        setWindowState(Qt::WindowMaximized);
+        return;   // the stored position is not applied to a maximised window
+    case 1:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    default:
+        setWindowState(Qt::WindowNoState);
+        break;
+    }
+    if (m_config.mainWidth > 0 && m_config.mainHeight > 0)
+        setGeometry(m_config.mainLeft, m_config.mainTop, m_config.mainWidth, m_config.mainHeight);
+}
+
+void TMain::storeGeometry()
+{
+    const QRect g = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    m_config.mainTop = g.top();
+    m_config.mainLeft = g.left();
+    m_config.mainWidth = g.width();
+    m_config.mainHeight = g.height();
+    if (isMaximized())
+        m_config.windowState = 0;
+    else if (isMinimized())
+        m_config.windowState = 1;
+    else
+        m_config.windowState = 2;
+}
+
+void TMain::EnabledButtons()
+{
+    m_contextMenuAttached = true;
+    enableDatabaseCommands(m_actions);
+    if (m_config.saveSearchstate) {
+        m_suchPanel->setVisible(m_config.displaySearchtool);
+        m_actions.Suchen1->setChecked(m_config.displaySearchtool);
+    } else {
+        m_suchPanel->hide();
+        m_actions.Suchen1->setChecked(false);
+    }
+    m_browserPanel->show();
+    m_inhalt->setShowGrid(m_config.displayGridlines);
+    m_inhaltTree->setVisible(m_config.showContaintsTree);
+    if (m_config.showContaintsTree) {
+        const int total = qMax(m_splitter1->width(), m_config.containtsTreeWidth + 1);
+        m_splitter1->setSizes({m_config.containtsTreeWidth, total - m_config.containtsTreeWidth});
+    }
+    QFont listFont = m_inhalt->font();
+    QColor listColor;
+    ApplyFont(m_config, 0, listFont, listColor);
+    m_inhalt->setFont(listFont);
+    QPalette palette = m_inhalt->palette();
+    palette.setColor(QPalette::Text, listColor);
+    m_inhalt->setPalette(palette);
+    emit databaseShown();
+    if (m_hooks.accessMode && m_hooks.accessMode() == 15)
+        ReadOnlyButtons();
+}
+
+void TMain::DisabledButtons()
+{
+    m_contextMenuAttached = false;
+    disableDatabaseCommands(m_actions);
+    m_browserPanel->hide();
+}
+
+void TMain::ReadOnlyButtons()
+{
+    m_contextMenuAttached = false;
+    readOnlyCommands(m_actions);
+}
+
+platform::Answer TMain::Nachricht(const QString& text, const QString& caption, platform::MessageKind kind)
+{
+    platform::Message message;
+    message.text = text;
+    message.caption = caption;
+    message.kind = kind;
+    message.alwaysOnTop = true;
+    return m_prompter.message(message);
+}
+
+void TMain::showSplash()
+{
+    m_splash = new TAboutForm(nullptr);
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_splash, &QObject::destroyed, this, [this] { m_splash = nullptr; });
+    m_splash->showAsSplash();
+}
+
+void TMain::closeSplash()
+{
+    delete m_splash;
+    m_splash = nullptr;
+}
+
+void TMain::ber1Click()
+{
+    closeSplash();
+    TAboutForm about(this);
+    about.showAsAboutBox();
+}
+
+void TMain::storeColumnLayout()
+{
+    const auto layout = columnLayout ? columnLayout() : QList<QPair<int, int>>{};
+    QString positions;
+    for (const auto& [tag, width] : layout) {
+        positions += QString::number(tag) + QLatin1Char(',');
+        if (tag >= 0 && tag < ConfigT::ColumnCount)
+            m_config.columnWidth[tag] = width;
+    }
+    m_config.columnPositions = positions;
+}
+
+void TMain::closeEvent(QCloseEvent* event)
+{
+    storeColumnLayout();
+    CloseRules rules;
+    rules.securityQuestions = m_config.securityQuestions;
+    rules.databaseAutosave = m_config.saveDatabaseAutosave;
+    rules.changed = m_hooks.isChanged && m_hooks.isChanged();
+    const auto save = m_hooks.save ? m_hooks.save : std::function<void()>([] {});
+    if (closeQuery(rules, m_prompter, save))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMain::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+
+    // 1. Temp files.
+    if (m_hooks.tempFiles) {
+        for (const QString& file : m_hooks.tempFiles()) {
+            if (QFile::exists(file))
+                QFile::remove(file);
+        }
+    }
+    // 2. Recent list into the "Last load" slots; slots beyond it keep theirs.
+    if (m_hooks.recentList) {
+        const QStringList recent = m_hooks.recentList();
+        for (int i = 0; i < recent.size() && i < ConfigT::RecentCount; ++i)
+            m_config.lastLoad[i] = recent.at(i).left(ConfigT::PathLength);
+    }
+    // 4. Geometry, 5. settings.
+    storeGeometry();
+    platform::runGuarded(m_prompter, [&] { WriteSettings(m_config); });
+}
+
+void TMain::FullUpdateService1Click()
+{
+    const QString updater = updaterPath(platform::programFolder());
+    if (!QFile::exists(updater)) {
+        m_prompter.error(QStringLiteral("Die Datei ZUP wurde nicht gefunden."));
+        return;
+    }
+    // The update program replaces our files, so it only starts once the user
+    // agreed to close (the close questions apply as for "Beenden").
+    if (!close())
+        return;
+    startUpdater(updater, m_executablePath);
+}
+
+void TMain::Homepage1Click()
+{
+    platform::shellOpen(homepageAddress());
+}
+
+void TMain::Wasistneu1Click()
+{
+    showNews(newsPluginPath(platform::programFolder()));
+}
+
+} // namespace mainwin

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "main/MainActions.h"
+#include "settings/ConfigT.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QTreeWidget;
+
+namespace platform { class Prompter; }
+
+namespace mainwin {
+
+class StatusPanels;
+class TAboutForm;
+
+// What the open-database layer lends the shell: the state the shell shows and
+// the operations it calls at start, on close and at the end. Filled in by the
+// database session; the shell works (with no database) without it.
+struct DatabaseHooks {
+    std::function<bool()> isChanged;                 // the changed flag
+    std::function<void()> save;                      // DatenbankSpeichern; throws on failure
+    std::function<void()> updateLoadAgain;           // builds the recent list and its submenu
+    std::function<void(const QString&)> startupLoad; // opens "Last databasefile" at start
+    std::function<QStringList()> recentList;         // most recent first
+    std::function<QStringList()> tempFiles;          // working copies and pages to delete at the end
+    std::function<int()> accessMode;                 // 25 full, 15 read-only
+};
+
+// The main window `TMain`: menus, status bar, browser panel, and the rules
+// for enabling commands, closing and taking the window down.
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMain(platform::Prompter& prompter, QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // FormCreate: caption, registration, settings, command states, lists,
+    // recent list, window geometry, start-up load - in that order.
+    void FormCreate(const QString& executablePath);
+    // FormDestroy: temp files deleted, recent list, geometry and settings
+    // written. Called once when the program ends.
+    void FormDestroy();
+
+    void EnabledButtons();
+    void DisabledButtons();
+    void ReadOnlyButtons();
+
+    // The program's message box: always on top, the program's icon.
+    platform::Answer Nachricht(const QString& text, const QString& caption,
+                               platform::MessageKind kind = platform::MessageKind::Information);
+
+    // The about box: replaces a still shown splash.
+    void ber1Click();
+    void showSplash();
+    void closeSplash();
+    TAboutForm* splash() const { return m_splash; }
+
+    void setDatabaseHooks(DatabaseHooks hooks) { m_hooks = std::move(hooks); }
+    ConfigT& config() { return m_config; }
+    MainActions& actions() { return m_actions; }
+    StatusPanels& status() { return *m_status; }
+    platform::Prompter& prompter() { return m_prompter; }
+    QString executablePath() const { return m_executablePath; }
+
+    QWidget* browserPanel() const { return m_browserPanel; }
+    QTabWidget* pager() const { return m_pager; }
+    QTableView* inhalt() const { return m_inhalt; }
+    QTreeWidget* inhaltTree() const { return m_inhaltTree; }
+    QWidget* suchPanel() const { return m_suchPanel; }
+    bool contextMenuAttached() const { return m_contextMenuAttached; }
+
+    // The column layout the list shows, in display order (tag, width);
+    // provided by the entry list, empty while it has no columns.
+    std::function<QList<QPair<int, int>>()> columnLayout;
+
+signals:
+    // Emitted by EnabledButtons after the commands were switched on, so the
+    // browser can lay out columns, tabs and fonts.
+    void databaseShown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildBrowserPanel();
+    void connectCommands();
+    void storeColumnLayout();
+    void restoreGeometry();
+    void storeGeometry();
+    void Beenden1Click();
+    void FullUpdateService1Click();
+    void Homepage1Click();
+    void Wasistneu1Click();
+
+    platform::Prompter& m_prompter;
+    ConfigT m_config;
+    MainActions m_actions;
+    DatabaseHooks m_hooks;
+    StatusPanels* m_status = nullptr;
+    TAboutForm* m_splash = nullptr;
+    QString m_executablePath;
+
+    QWidget* m_browserPanel = nullptr;
+    QWidget* m_suchPanel = nullptr;
+    QTabWidget* m_pager = nullptr;
+    QSplitter* m_splitter1 = nullptr;
+    QTreeWidget* m_inhaltTree = nullptr;
+    QTableView* m_inhalt = nullptr;
+    bool m_contextMenuAttached = false;
+    bool m_destroyed = false;
+};
+
+} // namespace mainwin

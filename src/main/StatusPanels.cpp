@@ -1,0 +1,130 @@
+#include "main/StatusPanels.h"
+
+#include "platform/GermanFormat.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+
+namespace mainwin {
+
+namespace {
+
+const int PanelWidths[6] = {90, 140, 300, 190, 60, 50};
+
+QIcon iconFor(StatusPanels::Icon icon)
+{
+    QStyle* style = QApplication::style();
+    switch (icon) {
+    case StatusPanels::Icon::None: return {};
+    case StatusPanels::Icon::FullAccess: return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case StatusPanels::Icon::ReadOnly: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case StatusPanels::Icon::Changed: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case StatusPanels::Icon::Unchanged: return style->standardIcon(QStyle::SP_DialogYesButton);
+    case StatusPanels::Icon::Database: return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case StatusPanels::Icon::NoDatabase: return style->standardIcon(QStyle::SP_DirClosedIcon);
+    case StatusPanels::Icon::Entries: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case StatusPanels::Icon::NoEntries: return style->standardIcon(QStyle::SP_FileDialogListView);
+    }
+    return {};
+}
+
+} // namespace
+
+StatusPanels::StatusPanels(QStatusBar* bar)
+    : QObject(bar)
+{
+    for (int i = 0; i < 6; ++i) {
+        auto* panel = new QFrame(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        panel->setMinimumWidth(PanelWidths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        auto* layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(3, 0, 3, 0);
+        layout->setSpacing(4);
+        m_icons[i] = new QLabel(panel);
+        m_icons[i]->setVisible(false);
+        m_texts[i] = new QLabel(panel);
+        layout->addWidget(m_icons[i]);
+        layout->addWidget(m_texts[i], 1);
+        m_panels[i] = panel;
+    }
+    m_texts[4]->setAlignment(Qt::AlignCenter);
+
+    m_panel6 = new QStackedWidget(bar);
+    m_panel6->setObjectName(QStringLiteral("StatusPanel6Stack"));
+    m_panel6->setFixedWidth(PanelWidths[5] * 2);
+    m_progress = new QProgressBar(m_panel6);
+    m_progress->setTextVisible(false);
+    m_panel6->addWidget(m_panels[5]);
+    m_panel6->addWidget(m_progress);
+
+    // Panel 3 takes the room that is left; panel 4 is sized to its text.
+    for (int i = 0; i < 5; ++i)
+        bar->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    bar->addWidget(m_panel6);
+    bar->setSizeGripEnabled(true);
+
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &StatusPanels::updateClock);
+    m_clock->start(1000);
+    updateClock();
+}
+
+void StatusPanels::setPanel(int panel, const QString& text, Icon icon)
+{
+    Q_ASSERT(panel >= 1 && panel <= 6);
+    m_texts[panel - 1]->setText(text);
+    const QIcon qicon = iconFor(icon);
+    m_icons[panel - 1]->setPixmap(qicon.isNull() ? QPixmap() : qicon.pixmap(16, 16));
+    m_icons[panel - 1]->setVisible(!qicon.isNull());
+}
+
+QString StatusPanels::panelText(int panel) const
+{
+    Q_ASSERT(panel >= 1 && panel <= 6);
+    return m_texts[panel - 1]->text();
+}
+
+void StatusPanels::setPanel2AsButton(bool asButton)
+{
+    m_panel2Button = asButton;
+    m_panels[1]->setFrameShadow(asButton ? QFrame::Raised : QFrame::Sunken);
+    m_panels[1]->setFrameShape(asButton ? QFrame::Panel : QFrame::StyledPanel);
+}
+
+void StatusPanels::beginProgress(int maximum)
+{
+    m_progress->setRange(0, qMax(0, maximum));
+    m_progress->setValue(0);
+    m_panel6->setCurrentWidget(m_progress);
+}
+
+void StatusPanels::setProgress(int value)
+{
+    m_progress->setValue(value);
+}
+
+void StatusPanels::endProgress()
+{
+    m_panel6->setCurrentWidget(m_panels[5]);
+}
+
+bool StatusPanels::showsProgress() const
+{
+    return m_panel6->currentWidget() == m_progress;
+}
+
+void StatusPanels::updateClock()
+{
+    m_texts[4]->setText(platform::german::longTime(QTime::currentTime()));
+}
+
+} // namespace mainwin

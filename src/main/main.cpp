@@ -1,0 +1,80 @@
+// Fimbrel: the film catalogue's main program.
+
+#include "appregistry/LiveUpdateRegistry.h"
+#include "main/MainWindow.h"
+#include "main/StartUp.h"
+#include "platform/FileError.h"
+#include "platform/NamedMutex.h"
+#include "platform/Registry.h"
+#include "platform/widgets/QtPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void showStartError(const QString& text)
+{
+    // Also on the terminal, for starts from a shell or a script.
+    fprintf(stderr, "Fimbrel: %s\n", qPrintable(text));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fimbrel"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The single-instance guard comes before anything else, so a second start
+    // touches neither the registry nor the settings nor any other file.
+    platform::NamedMutex mutex(QStringLiteral("FimboKelda"));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fimbrel"));
+    QApplication::setOrganizationName(QStringLiteral("Korvana"));
+
+    if (mutex.alreadyExisted()) {
+        showStartError(QStringLiteral("Das Programm ist bereits gestartet."));
+        return 1;
+    }
+
+    // A hive we cannot use is never overwritten: the program runs on its
+    // defaults held in memory and says so once.
+    const QString hiveProblem = platform::Registry::checkHive();
+    if (!hiveProblem.isEmpty())
+        platform::Registry::useMemoryHive();
+
+    // File commands the update program left for us. A command that fails
+    // stops the start; the commands stay pending for the next one.
+    try {
+        LiveUpdateRegistry::RunPendingCommands();
+    } catch (const std::exception& e) {
+        showStartError(QStringLiteral("Die vom Update-Programm hinterlassenen Dateibefehle konnten nicht "
+                                      "ausgeführt werden:\n%1\n\nSie bleiben für den nächsten Start vorgemerkt.")
+                           .arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+
+    platform::QtPrompter prompter;
+    mainwin::TMain mainWindow(prompter);
+    prompter.setParent(&mainWindow);
+
+    if (!hiveProblem.isEmpty()) {
+        QTimer::singleShot(0, &mainWindow, [&] {
+            mainWindow.Nachricht(hiveProblem + QStringLiteral("\n\nDas Programm arbeitet mit den Standardeinstellungen; "
+                                                              "Änderungen werden nicht gespeichert."),
+                                 QStringLiteral("Fimbrel"), platform::MessageKind::Warning);
+        });
+    }
+
+    mainWindow.FormCreate(QCoreApplication::applicationFilePath());
+    if (!mainwin::splashSuppressed(app.arguments().mid(1)))
+        mainWindow.showSplash();
+    mainWindow.show();
+
+    const int result = app.exec();
+    mainWindow.FormDestroy();
+    return result;
+}

@@ -1,0 +1,237 @@
+#include "main/MainWindow.h"
+#include "main/StatusPanels.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedPrompter.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+using mainwin::TMain;
+using platform::Answer;
+
+namespace {
+
+void clearHive()
+{
+    platform::Registry registry;
+    registry.deleteKey(QStringLiteral("Software"));
+}
+
+QStringList captionsOf(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { clearHive(); }
+
+    void firstStartWritesSettingsAndRegistration();
+    void menuCaptionsShortcutsAndSeparators();
+    void commandStates_data();
+    void commandStates();
+    void windowGeometry_data();
+    void windowGeometry();
+    void closeWithoutQuestionsDropsChanges();
+    void formDestroyWritesRecentListAndDeletesTempFiles();
+};
+
+void TestMainWindow::firstStartWritesSettingsAndRegistration()
+{
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+
+    QCOMPARE(prompter.unexpected(), 0);
+    QVERIFY(window.windowTitle().startsWith(QStringLiteral("Fimbrel 1.0.5.2 - ")));
+
+    platform::Registry registry;
+    QVERIFY(registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo"), false));
+    QCOMPARE(registry.readInteger(QStringLiteral("Config Size")), 4932);
+    QVERIFY(registry.openKey(QStringLiteral("Software\\Korvana\\Applications\\Fimbrel"), false));
+    QCOMPARE(registry.readString(QStringLiteral("Path")), QStringLiteral("/opt/fimbrel/"));
+    QCOMPARE(registry.readString(QStringLiteral("Version")), QStringLiteral("1.0.5.2"));
+    QCOMPARE(registry.readString(QStringLiteral("Mutex")), QStringLiteral("FimboKelda"));
+
+    // No database: the browser is hidden and the database commands are off.
+    QVERIFY(window.browserPanel()->isHidden());
+    QVERIFY(!window.actions().Speichern1->isEnabled());
+    QVERIFY(!window.contextMenuAttached());
+    // First start: "Save Position" on with state 0 opens maximised.
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+}
+
+void TestMainWindow::menuCaptionsShortcutsAndSeparators()
+{
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    const auto menus = window.menuBar()->actions();
+    QCOMPARE(menus.size(), 4);
+    QCOMPARE(captionsOf(menus[0]->menu()),
+             (QStringList{"Neu erstellen", "-", "Laden", "Nochmal laden ...", "-", "Speichern", "Speichern als ...",
+                          "-", "Schliessen", "-", "Beenden"}));
+    QCOMPARE(captionsOf(menus[1]->menu()),
+             (QStringList{"Anlegen", "Bearbeiten", "-", "Löschen", "-", "Suchen"}));
+    QCOMPARE(captionsOf(menus[2]->menu()),
+             (QStringList{"Eigenschaften", "-", "Beschreibung aus Zwischenablage", "Cover hinzufügen",
+                          "Datenbank sortieren", "Heute zuletzt gesehen", "Medium einlesen", "Online Info Suche",
+                          "Verleihstatus", "-", "Einstellungen"}));
+    QCOMPARE(captionsOf(menus[3]->menu()), (QStringList{"Hilfe", "Was ist neu?", "Internet", "-", "..über"}));
+
+    const auto& a = window.actions();
+    QCOMPARE(a.Speichern1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(a.Suchen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QCOMPARE(a.Heutezuletztgesehen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    QCOMPARE(a.OnlineInfoSuche1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(mainwin::helpContextOf(a.Neuerstellen1), 10001);
+    QCOMPARE(mainwin::helpContextOf(a.Einstellungen1), 12008);
+    QCOMPARE(mainwin::helpContextOf(a.FullUpdateService1), 13102);
+    QCOMPARE(captionsOf(a.Internet1), (QStringList{"Homepage", "Updrift"}));
+    QCOMPARE(captionsOf(a.InhaltPopup), (QStringList{"Anlegen", "Bearbeiten", "Löschen", "Suchen", "Extras"}));
+}
+
+void TestMainWindow::commandStates_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("enabled");
+
+    struct Row { const char* item; bool enabled; bool disabled; bool readOnly; };
+    const Row rows[] = {
+        {"Speichern1", true, false, false},       {"Speichernals1", true, false, false},
+        {"Schliessen1", true, false, true},       {"Anlegen1", true, false, false},
+        {"Bearbeiten2", true, false, false},      {"Lschen1", true, false, false},
+        {"Suchen1", true, false, true},           {"Eigenschaften1", true, false, false},
+        {"OnlineInfoSuche1", true, false, false}, {"Datenbanksortieren1", true, false, false},
+        {"Coverhinzu", true, false, false},       {"ZwischenAblage", true, false, false},
+        {"Heutezuletztgesehen1", true, false, false}, {"Mediumeinlesen1", true, false, true},
+        {"Verleihstatus1Action", true, false, false}, {"Neuerstellen1", true, true, true},
+        {"Laden1", true, true, true},             {"Einstellungen1", true, true, true},
+    };
+    for (const Row& row : rows) {
+        QTest::addRow("enabled %s", row.item) << "enabled" << row.item << row.enabled;
+        QTest::addRow("disabled %s", row.item) << "disabled" << row.item << row.disabled;
+        QTest::addRow("readonly %s", row.item) << "readonly" << row.item << row.readOnly;
+    }
+}
+
+void TestMainWindow::commandStates()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, item);
+    QFETCH(bool, enabled);
+
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    if (state == QLatin1String("enabled")) {
+        window.EnabledButtons();
+        QVERIFY(!window.browserPanel()->isHidden());
+        QVERIFY(window.contextMenuAttached());
+    } else if (state == QLatin1String("readonly")) {
+        window.EnabledButtons();
+        window.ReadOnlyButtons();
+        QVERIFY(!window.contextMenuAttached());
+        QVERIFY(!window.browserPanel()->isHidden());
+    }
+    auto* action = window.findChild<QAction*>(item);
+    QVERIFY2(action, qPrintable(item));
+    QCOMPARE(action->isEnabled(), enabled);
+}
+
+void TestMainWindow::windowGeometry_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("positionApplied");
+    QTest::newRow("maximised") << 0 << true << false;
+    QTest::newRow("normal") << 2 << false << true;
+}
+
+void TestMainWindow::windowGeometry()
+{
+    QFETCH(int, state);
+    QFETCH(bool, maximised);
+    QFETCH(bool, positionApplied);
+
+    ConfigT stored;
+    LoadSettings(stored);   // defaults with a valid stamp
+    stored.windowState = quint8(state);
+    stored.mainTop = 40;
+    stored.mainLeft = 30;
+    stored.mainWidth = 700;
+    stored.mainHeight = 500;
+    WriteSettings(stored);
+
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    QCOMPARE(bool(window.windowState() & Qt::WindowMaximized), maximised);
+    QCOMPARE(window.geometry() == QRect(30, 40, 700, 500), positionApplied);
+}
+
+void TestMainWindow::closeWithoutQuestionsDropsChanges()
+{
+    ConfigT stored;
+    LoadSettings(stored);
+    stored.securityQuestions = false;
+    stored.saveDatabaseAutosave = false;
+    WriteSettings(stored);
+
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    bool saved = false;
+    mainwin::DatabaseHooks hooks;
+    hooks.isChanged = [] { return true; };
+    hooks.save = [&] { saved = true; };
+    window.setDatabaseHooks(hooks);
+    window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    window.show();
+    QVERIFY(window.close());
+    QVERIFY(!saved);
+    QCOMPARE(prompter.asked().size(), 0);
+}
+
+void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral("Sammlung.fmz"));
+    QFile file(temp);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    ConfigT stored;
+    LoadSettings(stored);
+    for (int i = 0; i < ConfigT::RecentCount; ++i)
+        stored.lastLoad[i] = QStringLiteral("/old/%1.fmz").arg(i);
+    WriteSettings(stored);
+
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    mainwin::DatabaseHooks hooks;
+    hooks.recentList = [] { return QStringList{"/a&b/neu.fmz", "/c/zwei.fmz"}; };
+    hooks.tempFiles = [&] { return QStringList{temp, dir.filePath("gone.fmz")}; };
+    window.setDatabaseHooks(hooks);
+    window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    window.FormDestroy();
+
+    QVERIFY(!QFile::exists(temp));
+    ConfigT reread;
+    ReadSettings(reread);
+    QCOMPARE(reread.lastLoad[0], QStringLiteral("/a&b/neu.fmz"));
+    QCOMPARE(reread.lastLoad[1], QStringLiteral("/c/zwei.fmz"));
+    QCOMPARE(reread.lastLoad[2], QStringLiteral("/old/2.fmz"));   // beyond the list: kept
+    QCOMPARE(reread.windowState, quint8(0));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

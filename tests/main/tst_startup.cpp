@@ -1,0 +1,111 @@
+#include "appregistry/LiveUpdateRegistry.h"
+#include "main/StartUp.h"
+#include "platform/NamedMutex.h"
+#include "platform/Registry.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Program = QStringLiteral(FIMBREL_BIN_DIR "/Fimbrel");
+
+bool settingsStamped()
+{
+    platform::Registry registry;
+    return registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo"), false)
+        && registry.valueExists(QStringLiteral("Config Size"));
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private slots:
+    void splashSwitch_data();
+    void splashSwitch();
+    void secondStartIsRefused();
+    void pendingCommandsRunAtStart();
+};
+
+void TestStartUp::splashSwitch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("suppressed");
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("/ISS") << QStringList{"/ISS"} << true;
+    QTest::newRow("lower case") << QStringList{"/iss"} << false;
+    QTest::newRow("second place") << QStringList{"x", "/ISS"} << false;
+    QTest::newRow("with more") << QStringList{"/ISS", "x"} << true;
+}
+
+void TestStartUp::splashSwitch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, suppressed);
+    QCOMPARE(mainwin::splashSuppressed(arguments), suppressed);
+}
+
+void TestStartUp::secondStartIsRefused()
+{
+    QFile::remove(platform::Registry::hivePath());
+    platform::NamedMutex running(QStringLiteral("FimboKelda"));
+    QVERIFY(running.isOwned());
+
+    QProcess second;
+    second.start(Program, {QStringLiteral("/ISS")});
+    QVERIFY(second.waitForStarted());
+    // The refusal waits for its OK; we read it off the terminal instead.
+    QByteArray err;
+    QDeadlineTimer deadline(20000);
+    while (!err.contains("bereits gestartet") && !deadline.hasExpired() && second.state() == QProcess::Running) {
+        second.waitForReadyRead(200);
+        err += second.readAllStandardError();
+    }
+    second.kill();
+    second.waitForFinished();
+    QVERIFY2(err.contains("Das Programm ist bereits gestartet."), err.constData());
+    // Neither the registry nor the settings were touched.
+    QVERIFY(!QFile::exists(platform::Registry::hivePath()));
+}
+
+void TestStartUp::pendingCommandsRunAtStart()
+{
+    QTemporaryDir dir;
+    const QString doomed = dir.filePath(QStringLiteral("alt.bin"));
+    const QString source = dir.filePath(QStringLiteral("neu.bin"));
+    const QString target = dir.filePath(QStringLiteral("ziel.bin"));
+    writeFile(doomed, "weg");
+    writeFile(source, "neuer Inhalt");
+    writeFile(target, "alter Inhalt");
+    LiveUpdateRegistry::AddCommand(QStringLiteral("D"), doomed, QString());
+    LiveUpdateRegistry::AddCommand(QStringLiteral("C"), source, target);
+
+    QProcess program;
+    program.start(Program, {QStringLiteral("/ISS")});
+    QVERIFY(program.waitForStarted());
+    QDeadlineTimer deadline(30000);
+    while (!settingsStamped() && !deadline.hasExpired())
+        QTest::qWait(100);
+    program.kill();
+    program.waitForFinished();
+
+    QVERIFY(settingsStamped());
+    QVERIFY(!QFile::exists(doomed));
+    QFile copied(target);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("neuer Inhalt"));
+    QVERIFY(!platform::Registry().keyExists(QStringLiteral("Software\\Korvana\\Commands")));
+}
+
+QTEST_GUILESS_MAIN(TestStartUp)
+#include "tst_startup.moc"
