@@ -2,11 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
-struct sqlite3;
-
 namespace platform {
+
+namespace detail { class HiveConnection; }
 
 // Raised when a value cannot be read as asked (missing integer, wrong type)
 // or when the hive cannot be read or written. what() is the German text.
@@ -25,6 +26,11 @@ enum class RegistryValueType { None, String, Integer };
 // open at a time; writes made while a key is open are committed as one
 // transaction when the key is closed (or the object destroyed), so another
 // program never sees half of a batch.
+//
+// All Registry objects of one process that use the same hive share one
+// connection, and their batches join one transaction that ends when the
+// last of them closes its key; so two objects open at once never wait for
+// each other. Use a hive from one thread only.
 class Registry {
 public:
     // The hive of this process: $KORVANA_REGISTRY, else
@@ -58,7 +64,7 @@ public:
     // Deletes the key with all keys and values below it. False if missing.
     bool deleteKey(const QString& key);
 
-    // Values of the open key.
+    // Values of the open key (of the root when none is open).
     bool valueExists(const QString& name) const;
     RegistryValueType valueType(const QString& name) const;
     qint32 readInteger(const QString& name) const;   // missing/other type: RegistryError
@@ -75,11 +81,14 @@ public:
 private:
     void commit();
     void beginWriteIfNeeded();
+    detail::HiveConnection& connection() const;
 
-    sqlite3* m_db = nullptr;
+    std::shared_ptr<detail::HiveConnection> m_connection;
     QString m_hiveFile;
     QString m_currentKey;     // normalised path of the open key, empty if none
+    QString m_currentFold;    // its case-folded form, the lookup key
     bool m_inWrite = false;
+    quint64 m_writeGeneration = 0;
 };
 
 } // namespace platform

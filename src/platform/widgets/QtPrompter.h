@@ -2,6 +2,8 @@
 
 #include "platform/Prompter.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -15,6 +17,11 @@ public:
     explicit QtPrompter(QWidget* parent = nullptr);
     void setParent(QWidget* parent) { m_parent = parent; }
 
+    // The password prompt belongs to the store, which builds it; until one
+    // is set, password() answers Abort.
+    using PasswordDialog = std::function<PasswordAnswer(QWidget*, const PasswordRequest&)>;
+    void setPasswordDialog(PasswordDialog dialog) { m_passwordDialog = std::move(dialog); }
+
     Answer message(const Message& message) override;
     QString openFileName(const FileRequest& request) override;
     QString saveFileName(const FileRequest& request) override;
@@ -24,6 +31,7 @@ public:
 
 private:
     QWidget* m_parent;
+    PasswordDialog m_passwordDialog;
 };
 
 // Opens the user guide at the anchor of a help context, when the guide exists.
