@@ -73,6 +73,11 @@ constexpr std::array<qint32, ConfigT::ColumnCount> DefaultColumnWidth = {
 
 void LoadSettings(ConfigT& config)
 {
+    LoadSettings(config, platform::programFolder());
+}
+
+void LoadSettings(ConfigT& config, const QString& programFolder)
+{
     bool valid;
     {
         Registry registry;
@@ -81,7 +86,7 @@ void LoadSettings(ConfigT& config)
     if (valid) {
         ReadSettings(config);
     } else {
-        DefaultSettings(config);
+        DefaultSettings(config, programFolder);
         WriteSettings(config);
     }
 }
@@ -114,6 +119,11 @@ void WriteSettings(const ConfigT& config)
 
 void DefaultSettings(ConfigT& config)
 {
+    DefaultSettings(config, platform::programFolder());
+}
+
+void DefaultSettings(ConfigT& config, const QString& programFolder)
+{
     config.securityQuestions = true;
     config.savePosition = true;
     config.loadLastDatabase = true;
@@ -124,11 +134,15 @@ void DefaultSettings(ConfigT& config)
     config.showContaintsTree = true;
     config.containtsTreeItems = QString(ConfigT::TreeItemsLength, QLatin1Char('+'));
 
+    // The temp folder comes out empty when $TMPDIR names a folder that does
+    // not exist; the working copy must never land beside the program then.
     config.tempDirectory = platform::withTrailingSlash(platform::tempFolder());
+    if (config.tempDirectory.isEmpty())
+        config.tempDirectory = QStringLiteral("/tmp/");
 
     // A folder that cannot be created shows up when a cover is saved there;
     // it must not keep the program from starting.
-    config.downloadDirectory = platform::programFolder() + QStringLiteral("Heruntergeladene Cover/");
+    config.downloadDirectory = platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
     QDir().mkpath(config.downloadDirectory);
 
     config.viewColumn = DefaultViewColumn;

@@ -17,6 +17,9 @@ inline constexpr qint32 StampValue = 4932;
 // Reads the stored settings when the layout stamp is valid; otherwise puts
 // the defaults into the record and stores them.
 void LoadSettings(ConfigT& config);
+// The same with the defaults' download folder placed in programFolder
+// (ending with "/") instead of the running program's folder.
+void LoadSettings(ConfigT& config, const QString& programFolder);
 
 // Reads every value. A missing or wrongly typed boolean or integer stops
 // the read there with platform::RegistryError: the values before it are
@@ -30,3 +33,4 @@ void WriteSettings(const ConfigT& config);
 // database and picture folder, the window geometry and the font styles
 // keep what they hold. Creates the download folder.
 void DefaultSettings(ConfigT& config);
+void DefaultSettings(ConfigT& config, const QString& programFolder);
