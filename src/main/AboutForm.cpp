@@ -87,8 +87,17 @@ TAboutForm::TAboutForm(QWidget* parent)
     layout->addWidget(m_ok, 0, Qt::AlignHCenter);
 }
 
+void TAboutForm::mousePressEvent(QMouseEvent* event)
+{
+    // A click puts the splash away, as users expect of one.
+    if (m_splash)
+        close();
+    QDialog::mousePressEvent(event);
+}
+
 void TAboutForm::showAsSplash()
 {
+    m_splash = true;
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     m_terms->hide();
     m_ok->hide();
@@ -100,6 +109,7 @@ void TAboutForm::showAsSplash()
 
 int TAboutForm::showAsAboutBox()
 {
+    m_splash = false;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_terms->show();
     m_ok->show();

@@ -20,7 +20,11 @@ public:
 
     static QString termsOfUse();
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
+    bool m_splash = false;
     QLabel* m_picture;
     QLabel* m_version;
     QPlainTextEdit* m_terms;

@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/ShellOpen.h"
 #include "platform/VersionMarker.h"
+#include "settings/FontSlots.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@ class QTabWidget;
 class QTableView;
 class QTreeWidget;
 
-namespace platform { class Prompter; }
+#include "platform/Prompter.h"
 
 namespace mainwin {
 
