@@ -44,6 +44,8 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
 
     m_actions = buildMainMenu(menuBar(), this);
     m_status = new StatusPanels(statusBar());
+    m_status->setPanel(3, QStringLiteral("Keine Datei geladen."), StatusPanels::Icon::NoDatabase);
+    m_status->setPanel(4, QStringLiteral("Keine Einträge zum anzeigen."), StatusPanels::Icon::NoEntries);
     buildBrowserPanel();
     connectCommands();
 }
