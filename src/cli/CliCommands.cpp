@@ -1,0 +1,375 @@
+#include "cli/CliCommands.h"
+
+#include "cli/CollectionGenerator.h"
+#include "cli/EntryExport.h"
+
+#include "store/DatabaseCheck.h"
+#include "store/HeaderScan.h"
+#include "store/SideFiles.h"
+#include "store/VersionProbe.h"
+#include "store/WorkingCopy.h"
+
+#include "platform/FileError.h"
+#include "platform/VersionMarker.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+// A failure that ends the command with one line on standard error.
+struct CliError {
+    int code;
+    QString message;
+};
+
+const char Usage[] =
+    "Aufruf:\n"
+    "  fimbrel-cli info DB [--format text|json] [--password-stdin]\n"
+    "  fimbrel-cli export DB [--format json|csv] [--all] [--raw-dates] [--password-stdin]\n"
+    "  fimbrel-cli check DB\n"
+    "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--force]\n"
+    "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler, 3 Passwort fehlt oder falsch.\n";
+
+QTextStream& errorStream()
+{
+    static QTextStream err(stderr);
+    err.setEncoding(QStringConverter::Utf8);
+    return err;
+}
+
+QString fileVersion(const QString& path)
+{
+    return store::FileVersionOfDatabase(path);
+}
+
+// The current layout is all this tool reads; files of old program versions
+// need the conversion of the main program first.
+void refuseOldLayout(const QString& path, const QString& version)
+{
+    if (version != QLatin1String("0.0.0.0") && store::oldLayoutOf(version) != 0)
+        throw CliError{Failure, QStringLiteral("%1: Datei im alten Format (Version %2); bitte "
+                                               "zuerst im Programm laden und konvertieren.")
+                                    .arg(path, version)};
+}
+
+void requireRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw CliError{Failure, QStringLiteral("%1: keine Datenbankdatei").arg(path)};
+}
+
+// A protected database opens only with the full-access or the read-only
+// password read from the first line of standard input.
+store::AccessMode requireAccess(const store::Propertys& props, bool passwordOnStdin)
+{
+    if (!store::passwordRequired(props))
+        return store::FullAccess;
+    if (!passwordOnStdin)
+        throw CliError{PasswordRefused, QStringLiteral("Die Datenbank ist passwortgeschützt; "
+                                                       "Passwort mit --password-stdin übergeben.")};
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        throw CliError{PasswordRefused, QStringLiteral("Passwort konnte nicht gelesen werden.")};
+    QByteArray line = in.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    const store::AccessMode access = store::accessForPassword(QString::fromUtf8(line), props);
+    if (access == store::NoAccess)
+        throw CliError{PasswordRefused, QStringLiteral("Das Passwort ist falsch.")};
+    return access;
+}
+
+struct Counts {
+    qint64 records = 0, live = 0, deleted = 0, headers = 0, partialBytes = 0;
+    qint64 coversPresent = 0, coversMissing = 0, descriptionsPresent = 0, descriptionsMissing = 0;
+};
+
+Counts countRecords(const store::WorkingCopy& file, const QString& imageFolder)
+{
+    Counts c;
+    c.records = file.count();
+    c.partialBytes = file.fileSize() % store::RecordSize;
+    const store::FolderSnapshot present(imageFolder);
+    auto tally = [&present](const QString& name, qint64& found, qint64& missing) {
+        if (!name.isEmpty())
+            (present.contains(name) ? found : missing)++;
+    };
+    file.forEachRecord([&](qint64, const char* record) {
+        switch (store::kindOf(record)) {
+        case store::RecordKind::Header: ++c.headers; break;
+        case store::RecordKind::Deleted: ++c.deleted; break;
+        case store::RecordKind::Live: {
+            ++c.live;
+            const store::FilmRecord film = store::decodeRecord(record);
+            tally(film.Imagename, c.coversPresent, c.coversMissing);
+            tally(film.DescFile, c.descriptionsPresent, c.descriptionsMissing);
+            break;
+        }
+        }
+        return true;
+    });
+    return c;
+}
+
+QString yesNo(bool set)
+{
+    return set ? QStringLiteral("gesetzt") : QStringLiteral("nicht gesetzt");
+}
+
+void writeStdout(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+int info(const QString& path, const QCommandLineParser& args)
+{
+    const QString format = args.value(QStringLiteral("format"));
+    if (format != QLatin1String("text") && format != QLatin1String("json"))
+        throw CliError{Failure, QStringLiteral("Unbekanntes Format: %1").arg(format)};
+    requireRegularFile(path);
+    const QString version = fileVersion(path);
+    const store::WorkingCopy file(path, store::WorkingCopy::Mode::ReadOnly);
+    const store::HeaderScanResult header = store::scanHeaders(file, store::Propertys());
+    const store::AccessMode access = requireAccess(header.props, args.isSet("password-stdin"));
+    const QString imageFolder = store::imageFolderOf(path);
+    const Counts c = countRecords(file, imageFolder);
+    const store::Propertys& p = header.props;
+    const bool old = store::isOlderVersion(version, platform::ownFileVersion());
+
+    if (format == QLatin1String("json")) {
+        QJsonObject o;
+        o["path"] = path;
+        o["fileVersion"] = version;
+        o["olderThanProgram"] = old;
+        o["headerFound"] = header.found;
+        if (header.found) {
+            o["Author"] = p.Author;
+            o["CDate"] = p.CDate;
+            o["CTime"] = p.CTime;
+            o["Version"] = p.Version;
+            o["LoadVersion"] = p.LoadVersion;
+        }
+        o["fullAccessPasswordSet"] = !p.RwPasswort.isEmpty();
+        o["readOnlyPasswordSet"] = !p.RoPasswort.isEmpty();
+        o["access"] = access == store::FullAccess ? "full" : "read-only";
+        o["records"] = c.records;
+        o["liveEntries"] = c.live;
+        o["deletedEntries"] = c.deleted;
+        o["headerRecords"] = c.headers;
+        o["partialRecordBytes"] = c.partialBytes;
+        o["imageFolder"] = imageFolder;
+        o["coversPresent"] = c.coversPresent;
+        o["coversMissing"] = c.coversMissing;
+        o["descriptionsPresent"] = c.descriptionsPresent;
+        o["descriptionsMissing"] = c.descriptionsMissing;
+        writeStdout(QJsonDocument(o).toJson(QJsonDocument::Indented));
+        return Success;
+    }
+
+    QString text;
+    QTextStream out(&text);
+    out << "Datei: " << path << '\n'
+        << "Dateiversion: " << version
+        << (old ? " (älter als das Programm: wird beim Laden konvertiert)" : "") << '\n';
+    if (header.found) {
+        out << "Autor: " << p.Author << '\n'
+            << "Erstellt am: " << p.CDate << '\n'
+            << "Erstellt um: " << p.CTime << '\n'
+            << "Erstellt mit Version: " << p.Version << '\n'
+            << "Zuletzt gespeichert mit Version: " << p.LoadVersion << '\n';
+    } else {
+        out << "Kopfdatensatz: keiner (beim Laden gelten Standardwerte)\n";
+    }
+    out << "VOLLZUGRIFF - Passwort: " << yesNo(!p.RwPasswort.isEmpty()) << '\n'
+        << "NUR LESEN - Passwort: " << yesNo(!p.RoPasswort.isEmpty()) << '\n'
+        << "Zugriff: " << (access == store::FullAccess ? "Vollzugriff" : "Nur Lesen") << '\n'
+        << "Datensätze: " << c.records << '\n'
+        << "Einträge: " << c.live << '\n'
+        << "Gelöschte Einträge: " << c.deleted << '\n'
+        << "Kopfdatensätze: " << c.headers << '\n';
+    if (c.partialBytes)
+        out << "Unvollständiger Datensatz am Ende: " << c.partialBytes << " Byte\n";
+    out << "Bildordner: " << imageFolder << '\n'
+        << "Coverdateien: " << c.coversPresent << " vorhanden, " << c.coversMissing << " fehlen\n"
+        << "Beschreibungsdateien: " << c.descriptionsPresent << " vorhanden, "
+        << c.descriptionsMissing << " fehlen\n";
+    out.flush();
+    writeStdout(text.toUtf8());
+    return Success;
+}
+
+int exportEntries(const QString& path, const QCommandLineParser& args)
+{
+    const QString format = args.value(QStringLiteral("format"));
+    if (format != QLatin1String("json") && format != QLatin1String("csv"))
+        throw CliError{Failure, QStringLiteral("Unbekanntes Format: %1").arg(format)};
+    requireRegularFile(path);
+    refuseOldLayout(path, fileVersion(path));
+    const store::WorkingCopy file(path, store::WorkingCopy::Mode::ReadOnly);
+    const store::HeaderScanResult header = store::scanHeaders(file, store::Propertys());
+    requireAccess(header.props, args.isSet("password-stdin"));
+
+    const bool withDeleted = args.isSet(QStringLiteral("all"));
+    const QList<ExportField> fields =
+        recordFields(args.isSet(QStringLiteral("raw-dates")) ? DateStyle::Raw : DateStyle::Iso);
+    const QString imageFolder = store::imageFolderOf(path);
+
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    const auto writer = makeExportWriter(
+        format == QLatin1String("csv") ? ExportFormat::Csv : ExportFormat::Json, out, fields);
+    writer->begin();
+    file.forEachRecord([&](qint64 index, const char* record) {
+        const store::RecordKind kind = store::kindOf(record);
+        if (kind == store::RecordKind::Live || (withDeleted && kind == store::RecordKind::Deleted)) {
+            const store::FilmRecord film = store::decodeRecord(record);
+            writer->add(ExportEntry{index, film, imageFolder});
+        }
+        return true;
+    });
+    writer->end();
+    out.flush();
+    return Success;
+}
+
+int check(const QString& path)
+{
+    requireRegularFile(path);
+    const store::CheckReport report = store::checkDatabase(path);
+    QString text;
+    QTextStream out(&text);
+    out << "Datei: " << path << " (" << report.records << " Datensätze, "
+        << report.headers << " Kopfdatensätze)\n";
+    for (const store::CheckProblem& problem : report.problems) {
+        if (problem.record >= 0)
+            out << "Datensatz " << problem.record << ": ";
+        out << problem.text << '\n';
+    }
+    if (report.problems.isEmpty())
+        out << "Keine Probleme gefunden.\n";
+    else
+        out << report.problems.size() << " Probleme gefunden.\n";
+    out.flush();
+    writeStdout(text.toUtf8());
+    return report.problems.isEmpty() ? Success : ProblemsFound;
+}
+
+qint64 countOption(const QCommandLineParser& args, const QString& name, qint64 fallback)
+{
+    if (!args.isSet(name))
+        return fallback;
+    bool ok = false;
+    const qint64 value = args.value(name).toLongLong(&ok);
+    if (!ok || value < 0)
+        throw CliError{Failure, QStringLiteral("--%1 erwartet eine Zahl ab 0, nicht \"%2\"")
+                                    .arg(name, args.value(name))};
+    return value;
+}
+
+int generate(const QString& path, const QCommandLineParser& args)
+{
+    if (!args.isSet(QStringLiteral("count")))
+        throw CliError{Failure, QStringLiteral("generate braucht --count N")};
+    requireRegularFile(path);
+    if (QFileInfo(path).size() > 0 && !args.isSet(QStringLiteral("force")))
+        throw CliError{Failure, QStringLiteral("%1 gibt es schon; mit --force wird sie ersetzt.")
+                                    .arg(path)};
+    GeneratorOptions options;
+    options.count = countOption(args, QStringLiteral("count"), 0);
+    bool ok = true;
+    if (args.isSet(QStringLiteral("seed")))
+        options.seed = args.value(QStringLiteral("seed")).toULongLong(&ok);
+    if (!ok)
+        throw CliError{Failure, QStringLiteral("--seed erwartet eine Zahl ab 0")};
+    options.descriptions = countOption(args, QStringLiteral("descriptions"), 0);
+    options.covers = countOption(args, QStringLiteral("covers"), 0);
+    options.programVersion = platform::ownFileVersion();
+    const GeneratorResult result = generateCollection(path, options);
+    writeStdout(QStringLiteral("%1: %2 Einträge, %3 gelöscht, %4 Beschreibungen, %5 Cover\n")
+                    .arg(path).arg(result.liveEntries).arg(result.deletedEntries)
+                    .arg(result.descriptionFiles).arg(result.coverFiles).toUtf8());
+    return Success;
+}
+
+void addOptions(QCommandLineParser& parser, const QString& command)
+{
+    parser.addHelpOption();
+    if (command == QLatin1String("info") || command == QLatin1String("export")) {
+        const bool isExport = command == QLatin1String("export");
+        parser.addOption({QStringLiteral("format"), QStringLiteral("Ausgabeformat"),
+                          QStringLiteral("format"),
+                          isExport ? QStringLiteral("json") : QStringLiteral("text")});
+        parser.addOption({QStringLiteral("password-stdin"),
+                          QStringLiteral("Passwort aus der ersten Zeile der Standardeingabe")});
+    }
+    if (command == QLatin1String("export")) {
+        parser.addOption({QStringLiteral("all"), QStringLiteral("auch gelöschte Einträge")});
+        parser.addOption({QStringLiteral("raw-dates"), QStringLiteral("Daten als OLE-Zahlen")});
+    }
+    if (command == QLatin1String("generate")) {
+        for (const char* name : {"count", "seed", "descriptions", "covers"})
+            parser.addOption({QString::fromLatin1(name), QString(), QStringLiteral("N")});
+        parser.addOption({QStringLiteral("force"), QStringLiteral("vorhandene Datei ersetzen")});
+    }
+}
+
+int run(const QStringList& arguments)
+{
+    const QString command = arguments.value(1);
+    const QStringList known = {"info", "export", "check", "generate"};
+    if (!known.contains(command)) {
+        errorStream() << Usage;
+        errorStream().flush();
+        return command == QLatin1String("--help") || command == QLatin1String("-h") ? Success : Failure;
+    }
+    QCommandLineParser parser;
+    addOptions(parser, command);
+    QStringList rest = arguments;
+    rest.removeAt(1);
+    if (!parser.parse(rest))
+        throw CliError{Failure, parser.errorText()};
+    if (parser.isSet(QStringLiteral("help"))) {
+        errorStream() << Usage;
+        return Success;
+    }
+    if (parser.positionalArguments().size() != 1)
+        throw CliError{Failure, QStringLiteral("Genau eine Datenbankdatei angeben.\n") + QLatin1String(Usage)};
+    const QString path = parser.positionalArguments().first();
+
+    if (command == QLatin1String("info"))
+        return info(path, parser);
+    if (command == QLatin1String("export"))
+        return exportEntries(path, parser);
+    if (command == QLatin1String("check"))
+        return check(path);
+    return generate(path, parser);
+}
+
+} // namespace
+
+int runCli(const QStringList& arguments)
+{
+    try {
+        return run(arguments);
+    } catch (const CliError& error) {
+        errorStream() << "fimbrel-cli: " << error.message << '\n';
+        errorStream().flush();
+        return error.code;
+    } catch (const platform::FileError& error) {
+        errorStream() << "fimbrel-cli: " << error.path() << ": " << error.message() << '\n';
+        errorStream().flush();
+        return Failure;
+    }
+}
+
+} // namespace cli

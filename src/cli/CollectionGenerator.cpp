@@ -1,0 +1,292 @@
+#include "cli/CollectionGenerator.h"
+
+#include "store/FilmRecord.h"
+#include "store/HeaderBlock.h"
+#include "store/SideFiles.h"
+
+#include "platform/FileIo.h"
+#include "platform/GermanFormat.h"
+#include "platform/OleDate.h"
+#include "platform/Win1252.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QSet>
+#include <QStringList>
+#include <random>
+
+namespace cli {
+
+namespace {
+
+// std::mt19937_64 produces the same sequence everywhere; the standard
+// distributions do not, so bounded draws are done here.
+class Dice {
+public:
+    explicit Dice(quint64 seed) : m_engine(seed) {}
+    int below(int bound) { return static_cast<int>(m_engine() % quint64(bound)); }
+    int between(int low, int high) { return low + below(high - low + 1); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename List>
+    const auto& pick(const List& list) { return list[below(static_cast<int>(list.size()))]; }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// Weak adjective endings fit every gender after the definite article.
+const QStringList TitleAdjectives = {
+    "letzte", "lange", "geheime", "kleine", "dritte", "stille", "verlorene",
+    "schöne", "große", "gefährliche", "müde", "späte",
+};
+const QStringList TitleNouns = {
+    "Die Reise", "Die Nacht", "Die Brücke", "Die Spur", "Die Insel", "Die Straße",
+    "Der Sommer", "Die Stadt", "Die Flucht", "Die Küste", "Die Grenze", "Das Haus",
+    "Das Spiel", "Der Weg", "Der Zug", "Das Zimmer",
+};
+const QStringList TitleEnds = {
+    "", "", "", " nach Köln", " am Meer", " im Schnee", " – Teil 2", " ohne Ende",
+    " von Ærø", " in Übersee", " (Director’s Cut)",
+};
+const QStringList Genres = {
+    "Drama", "Komödie", "Krimi", "Thriller", "Science-Fiction", "Western",
+    "Abenteuer", "Dokumentation", "Zeichentrick", "Horror", "Unbekannt",
+};
+const QStringList Formats = {"DVD", "VHS", "DivX auf CD", "DivX auf DVD", "Blu-ray", "Unbekannt"};
+const QStringList Origins = {"Deutschland", "USA", "Frankreich", "Österreich", "Italien", "Unbekannt"};
+const QStringList Sources = {"Kauf-DVD", "TV-Aufnahme", "Leih-Video", "Download", "Unbekannt"};
+const QStringList FirstNames = {
+    "Anna", "Bernd", "Clara", "Dieter", "Elif", "Frank", "Greta", "Hans", "Ines",
+    "Jürgen", "Katrin", "Lars", "Marie", "Nils", "Olga", "Paul", "Renée", "Sönke",
+};
+const QStringList LastNames = {
+    "Adler", "Bäcker", "Curtius", "Dörr", "Engel", "Fischer", "Groß", "Hoffmann",
+    "Imhof", "Jäger", "Keller", "Lindström", "Maurer", "Neumann", "Özdemir", "Pohl",
+};
+const QStringList Borrowers = {"Max Becker", "Lena Kraus", "Onkel Heinz", "Nachbarin Weiß"};
+const QStringList Sentences = {
+    "Ein Film über eine Freundschaft, die alle Grenzen überwindet.",
+    "Spannend bis zur letzten Minute; die Musik ist großartig.",
+    "Die Geschichte spielt im Sommer 1962 an der Küste.",
+    "Nach einer wahren Begebenheit – mit {geschweiften} Klammern und \\ Rückstrich.",
+    "Bildqualität gut, Ton etwas leise.",
+};
+
+constexpr double NeverMatched = 39448.0;   // 1 January 2008, the editor's "never"
+
+QString personName(Dice& dice)
+{
+    return dice.pick(FirstNames) + QLatin1Char(' ') + dice.pick(LastNames);
+}
+
+QString title(Dice& dice, qint64 index)
+{
+    // Now and then a title of exactly the full capacity, as real
+    // collections with long series titles have.
+    if (index % 997 == 13)
+        return QString(255, QChar(u'ß'));
+    const QString noun = dice.pick(TitleNouns);
+    const qsizetype space = noun.indexOf(QLatin1Char(' '));
+    return noun.left(space + 1) + dice.pick(TitleAdjectives) + noun.mid(space) + dice.pick(TitleEnds);
+}
+
+// Time stamps follow from the seed: a base day in 2020-2022 plus offsets.
+double baseDate(quint64 seed)
+{
+    return platform::toOleDate(QDate(2020, 1, 1)) + double(seed % 1000);
+}
+
+double dayAndTime(Dice& dice, double base, int maxDaysBack)
+{
+    return base - dice.below(maxDaysBack) + dice.below(86400) / 86400.0;
+}
+
+QString stampDigits(double oleDate)
+{
+    const QDateTime when = platform::fromOleDate(oleDate);
+    QString text = platform::german::shortDate(when.date()) + platform::german::longTime(when.time());
+    text.remove(QLatin1Char('.'));
+    text.remove(QLatin1Char(':'));
+    return text;
+}
+
+QString uniqueName(Dice& dice, double when, const QString& suffix, bool randomDigits,
+                   QSet<QString>& taken)
+{
+    for (;;) {
+        const QString name = stampDigits(when)
+            + (randomDigits ? QString::number(dice.between(1000, 9999)) : QString()) + suffix;
+        if (!taken.contains(name)) {
+            taken.insert(name);
+            return name;
+        }
+        when += 1.0 / 86400.0;
+    }
+}
+
+// JPEG when Qt's jpeg plugin is there (it normally is), PNG otherwise.
+const char* coverFormat()
+{
+    static const bool jpeg = QImageWriter::supportedImageFormats().contains("jpeg");
+    return jpeg ? "jpeg" : "png";
+}
+
+QString coverSuffix()
+{
+    return QLatin1String(qstrcmp(coverFormat(), "jpeg") == 0 ? ".jpg" : ".png");
+}
+
+QByteArray coverPicture(Dice& dice)
+{
+    QImage image(60, 90, QImage::Format_RGB32);
+    const QRgb background = qRgb(dice.below(256), dice.below(256), dice.below(256));
+    const QRgb band = qRgb(dice.below(256), dice.below(256), dice.below(256));
+    const int bandTop = dice.between(10, 60);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = (y >= bandTop && y < bandTop + 20) ? band : background;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, coverFormat());
+    writer.setQuality(80);
+    writer.write(image);
+    return bytes;
+}
+
+QString descriptionText(Dice& dice, const store::FilmRecord& film)
+{
+    QStringList lines{film.Name};
+    for (int i = dice.between(1, 3); i > 0; --i)
+        lines.append(dice.pick(Sentences));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Spreads k marks evenly over n records: exactly min(k, n) records get one.
+bool isMarked(qint64 index, qint64 k, qint64 n)
+{
+    return k > 0 && ((index + 1) * k) / n > (index * k) / n;
+}
+
+store::FilmRecord film(Dice& dice, qint64 index, double base)
+{
+    store::FilmRecord f;
+    f.Nr = static_cast<qint32>(index + 1);
+    f.Name = title(dice, index);
+    f.Genre = dice.pick(Genres);
+    f.Format = dice.pick(Formats);
+    f.Herkunft = dice.pick(Origins);
+    f.Quelle = dice.pick(Sources);
+    f.Regisseur = personName(dice);
+    const int actors = dice.below(store::ActorSlots + 1);
+    for (int k = 0; k < actors; ++k)
+        f.Darsteller[k] = personName(dice);
+    if (actors >= 3 && dice.chance(10))
+        f.Darsteller[1].clear();   // a gap between filled slots
+    f.Jahr = dice.between(1950, 2024);
+    f.Filmlaenge = dice.between(70, 180);
+    f.Fsk = dice.pick(QList<int>{0, 6, 12, 16, 18});
+    f.Note = dice.between(1, 6);
+    f.DiscCount = dice.between(1, 3);
+    f.TotalView = dice.below(10);
+    f.LastEdit = dayAndTime(dice, base, 900);
+    f.LastView = dayAndTime(dice, base, 2000);
+    f.OnlineAbgleich = dice.chance(30) ? dayAndTime(dice, base, 600) : NeverMatched;
+    f.Stereo = dice.chance(70);
+    f.Dolby = dice.chance(40);
+    f.Audio = dice.chance(30);
+    f.Subtitles = dice.chance(50);
+    if (dice.chance(5)) {
+        f.ErrorCount = dice.between(1, 3);
+        f.ErrorDesc = QStringLiteral("Bildstörung nach %1 Minuten").arg(dice.between(5, 90));
+    }
+    f.GetOut = dice.chance(10);
+    f.GetOutTo = f.GetOut ? dice.pick(Borrowers) : QStringLiteral("Nicht verliehen.");
+    f.GetOutAt = f.GetOut ? dayAndTime(dice, base, 200) : f.LastEdit;
+    f.InUse = !dice.chance(3);
+    return f;
+}
+
+store::FilmRecord headerRecord(const GeneratorOptions& options, double base)
+{
+    const QDateTime created = platform::fromOleDate(base - 1000 + 0.4375);   // 10:30
+    store::Propertys props;
+    props.Version = options.programVersion;
+    props.LoadVersion = options.programVersion;
+    props.Author = QStringLiteral("Fimbrel-Generator (Startwert %1)").arg(options.seed);
+    props.CDate = platform::german::shortDate(created.date());
+    props.CTime = platform::german::longTime(created.time());
+    store::FilmRecord header;
+    store::WriteHeaderBlock(header, props);
+    return header;
+}
+
+} // namespace
+
+QByteArray richEditRtf(const QString& text)
+{
+    QByteArray body;
+    const QByteArray bytes = platform::cp1252::fromUnicode(text);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '{' || c == '}') {
+            body += '\\';
+            body += ch;
+        } else if (c == '\n') {
+            body += "\\par\r\n";
+        } else if (c == '\r') {
+            continue;
+        } else if (c < 0x20 || c >= 0x80) {
+            body += "\\'" + QByteArray::number(c, 16).rightJustified(2, '0');
+        } else {
+            body += ch;
+        }
+    }
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans Serif;}}\r\n"
+           "\\viewkind4\\uc1\\pard\\f0\\fs17 " + body + "\\par\r\n}\r\n";
+}
+
+GeneratorResult generateCollection(const QString& databasePath, const GeneratorOptions& options,
+                                   const store::Progress& progress)
+{
+    Dice dice(options.seed);
+    const double base = baseDate(options.seed);
+    const QString imageFolder = store::imageFolderOf(databasePath);
+    if (options.descriptions > 0 || options.covers > 0)
+        platform::makeFolder(imageFolder);
+
+    GeneratorResult result;
+    QSet<QString> taken;
+    platform::AtomicFileWriter out(databasePath);
+    QByteArray pending = store::encodeRecord(headerRecord(options, base));
+    store::ProgressThrottle throttle(progress);
+    for (qint64 i = 0; i < options.count; ++i) {
+        store::FilmRecord f = film(dice, i, base);
+        if (isMarked(i, options.descriptions, options.count)) {
+            f.DescFile = uniqueName(dice, f.LastEdit, QStringLiteral(".rtf"), true, taken);
+            platform::writeFileAtomically(imageFolder + f.DescFile,
+                                          richEditRtf(descriptionText(dice, f)));
+            ++result.descriptionFiles;
+        }
+        if (isMarked(i, options.covers, options.count)) {
+            f.Imagename = uniqueName(dice, f.LastEdit, coverSuffix(), false, taken);
+            platform::writeFileAtomically(imageFolder + f.Imagename, coverPicture(dice));
+            ++result.coverFiles;
+        }
+        (f.InUse ? result.liveEntries : result.deletedEntries)++;
+        pending.append(store::encodeRecord(f));
+        if (pending.size() >= 1024 * store::RecordSize) {
+            out.write(pending);
+            pending.clear();
+        }
+        throttle.tick(i, options.count);
+    }
+    out.write(pending);
+    out.commit();
+    return result;
+}
+
+} // namespace cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/Progress.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Synthetic collections for benchmarks and demonstrations. Everything,
+// time stamps included, follows from the seed, so the same seed gives the
+// same database file and the same side files.
+namespace cli {
+
+struct GeneratorOptions {
+    qint64 count = 100;          // film records, deleted ones included
+    quint64 seed = 1;
+    qint64 descriptions = 0;     // RTF description files to write
+    qint64 covers = 0;           // JPEG cover files to write
+    QString programVersion;      // goes into the header record
+};
+
+struct GeneratorResult {
+    qint64 liveEntries = 0;
+    qint64 deletedEntries = 0;
+    qint64 descriptionFiles = 0;
+    qint64 coverFiles = 0;
+};
+
+// Writes the database file (header record first) in one atomic step and
+// the side files into its image folder. Throws platform::FileError.
+GeneratorResult generateCollection(const QString& databasePath, const GeneratorOptions& options,
+                                   const store::Progress& progress = {});
+
+// A description as the rich-edit control saves it: one paragraph per line.
+QByteArray richEditRtf(const QString& text);
+
+} // namespace cli

@@ -1,0 +1,99 @@
+#include "store/DatabaseWriter.h"
+
+#include "store/SideFiles.h"
+#include "store/WorkingCopy.h"
+
+#include "platform/FileIo.h"
+#include "platform/Paths.h"
+
+#include <QFileInfo>
+
+namespace store {
+
+namespace {
+
+// Live records are gathered and written in blocks of about 1.8 MB.
+constexpr qsizetype FlushBytes = 1024 * RecordSize;
+
+struct SideFileCopy {
+    QString sourceFolder;
+    QString targetFolder;
+    FolderSnapshot present;
+};
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+qint64 copySideFiles(const char* record, const SideFileCopy& sides)
+{
+    const FilmRecord film = decodeRecord(record);
+    qint64 copied = 0;
+    for (const QString& name : {film.Imagename, film.DescFile}) {
+        if (!sides.present.contains(name))
+            continue;
+        platform::copyWholeFile(sides.sourceFolder + name, sides.targetFolder + name);
+        ++copied;
+    }
+    return copied;
+}
+
+WriteResult write(const QString& workingCopyPath, const QString& targetPath,
+                  const Propertys& props, const QString& programVersion,
+                  const Progress& progress, const SideFileCopy* sides)
+{
+    const WorkingCopy copy(workingCopyPath, WorkingCopy::Mode::ReadOnly);
+
+    WriteResult result;
+    result.written = props;
+    result.written.LoadVersion = programVersion;
+    FilmRecord header;
+    WriteHeaderBlock(header, result.written);
+
+    platform::AtomicFileWriter out(targetPath);
+    QByteArray pending = encodeRecord(header);
+    pending.reserve(FlushBytes + RecordSize);
+    copy.forEachRecord([&](qint64, const char* record) {
+        if (kindOf(record) != RecordKind::Live)
+            return true;
+        pending.append(record, RecordSize);
+        ++result.liveEntries;
+        if (sides)
+            result.sideFilesCopied += copySideFiles(record, *sides);
+        if (pending.size() >= FlushBytes) {
+            out.write(pending);
+            pending.clear();
+        }
+        return true;
+    }, progress);
+    out.write(pending);
+    out.commit();
+    return result;
+}
+
+} // namespace
+
+WriteResult writeDatabase(const QString& workingCopyPath, const QString& targetPath,
+                          const Propertys& props, const QString& programVersion,
+                          const Progress& progress)
+{
+    return write(workingCopyPath, targetPath, props, programVersion, progress, nullptr);
+}
+
+WriteResult writeDatabaseAs(const QString& workingCopyPath, const QString& targetPath,
+                            const QString& sourceImageFolder, const Propertys& props,
+                            const QString& programVersion, const Progress& progress)
+{
+    const QString targetFolder = imageFolderOf(targetPath);
+    platform::makeFolder(targetFolder);
+    if (sameFolder(sourceImageFolder, targetFolder))
+        return write(workingCopyPath, targetPath, props, programVersion, progress, nullptr);
+
+    const QString sourceFolder = platform::withTrailingSlash(sourceImageFolder);
+    const SideFileCopy sides{sourceFolder, targetFolder, FolderSnapshot(sourceFolder)};
+    return write(workingCopyPath, targetPath, props, programVersion, progress, &sides);
+}
+
+} // namespace store

@@ -1,0 +1,153 @@
+#include "store/WorkingCopy.h"
+
+#include "platform/FileError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace store {
+
+using platform::FileError;
+
+namespace {
+
+// Large enough that a full pass costs a few hundred reads at 100,000 records.
+constexpr qint64 RecordsPerBlock = 1024;
+
+int openOrThrow(const QString& path, int flags, mode_t mode = 0)
+{
+    const QByteArray native = path.toLocal8Bit();
+    int fd;
+    do {
+        fd = ::open(native.constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw FileError::fromErrno(path);
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw FileError(EISDIR, path);
+    }
+    return fd;
+}
+
+} // namespace
+
+WorkingCopy::WorkingCopy(const QString& path, Mode mode) : m_path(path)
+{
+    m_fd = openOrThrow(path, mode == Mode::ReadWrite ? O_RDWR : O_RDONLY);
+}
+
+WorkingCopy::~WorkingCopy()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void WorkingCopy::createEmpty(const QString& path)
+{
+    ::close(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, 0644));
+}
+
+qint64 WorkingCopy::fileSize() const
+{
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0)
+        throw FileError::fromErrno(m_path);
+    return info.st_size;
+}
+
+qint64 WorkingCopy::count() const
+{
+    return fileSize() / RecordSize;
+}
+
+void WorkingCopy::readAt(qint64 offset, char* buffer, qint64 size) const
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(m_fd, buffer, size, offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(m_path);
+        }
+        if (got == 0)
+            throw FileError::endOfFile(m_path);
+        buffer += got;
+        offset += got;
+        size -= got;
+    }
+}
+
+void WorkingCopy::writeAt(qint64 offset, const char* buffer, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t put = ::pwrite(m_fd, buffer, size, offset);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(m_path);
+        }
+        buffer += put;
+        offset += put;
+        size -= put;
+    }
+}
+
+QByteArray WorkingCopy::readRaw(qint64 index) const
+{
+    if (index < 0 || index >= count())
+        throw FileError::endOfFile(m_path);
+    QByteArray bytes(RecordSize, Qt::Uninitialized);
+    readAt(index * RecordSize, bytes.data(), RecordSize);
+    return bytes;
+}
+
+FilmRecord WorkingCopy::read(qint64 index) const
+{
+    return decodeRecord(readRaw(index).constData());
+}
+
+void WorkingCopy::writeRaw(qint64 index, const char* record)
+{
+    if (index < 0 || index > count())
+        throw FileError::endOfFile(m_path);
+    writeAt(index * RecordSize, record, RecordSize);
+}
+
+void WorkingCopy::write(qint64 index, const FilmRecord& record)
+{
+    char bytes[RecordSize];
+    encodeRecord(record, bytes);
+    writeRaw(index, bytes);
+}
+
+qint64 WorkingCopy::append(const FilmRecord& record)
+{
+    const qint64 index = count();
+    write(index, record);
+    return index;
+}
+
+void WorkingCopy::forEachRecord(const Visitor& visit, const Progress& progress) const
+{
+    const qint64 total = count();
+    ProgressThrottle throttle(progress);
+    throttle.fire(0, total);
+    std::vector<char> block(RecordsPerBlock * RecordSize);
+    for (qint64 first = 0; first < total; first += RecordsPerBlock) {
+        const qint64 inBlock = qMin(RecordsPerBlock, total - first);
+        readAt(first * RecordSize, block.data(), inBlock * RecordSize);
+        for (qint64 i = 0; i < inBlock; ++i) {
+            if (!visit(first + i, block.data() + i * RecordSize))
+                return;
+            throttle.tick(first + i, total);
+        }
+    }
+    throttle.fire(total, total);
+}
+
+} // namespace store
