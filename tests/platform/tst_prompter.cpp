@@ -1,0 +1,249 @@
+#include "platform/CommandGuard.h"
+#include "platform/FileError.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedPrompter.h"
+#include "platform/widgets/QtPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+
+using namespace platform;
+
+namespace {
+
+// Presses the button with the given text in the next message box that
+// opens; returns the texts of all its buttons through the pointer and runs
+// `then` once the button is pressed.
+void pressInNextBox(const QString& buttonText, QStringList* buttonTexts = nullptr,
+                    std::function<void()> then = {})
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            pressInNextBox(buttonText, buttonTexts, then);   // not shown yet
+            return;
+        }
+        if (buttonTexts) {
+            buttonTexts->clear();
+            for (QAbstractButton* button : box->buttons())
+                *buttonTexts << button->text();
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == buttonText) {
+                button->click();
+                if (then)
+                    then();
+                return;
+            }
+        }
+        box->reject();
+    });
+}
+
+} // namespace
+
+class TestPrompter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scriptAnswersInOrder();
+    void dryScriptAnswersNoAndCounts_data();
+    void dryScriptAnswersNoAndCounts();
+    void okBoxNeedsNoScript();
+    void wrongKindOfAnswerStaysForItsQuestion();
+
+    void guardTurnsErrorsIntoMessages_data();
+    void guardTurnsErrorsIntoMessages();
+    void guardPassesNormalRun();
+
+    void qtBoxGermanButtons_data();
+    void qtBoxGermanButtons();
+    void qtHelpKeepsQuestionOpen();
+    void qtPasswordNeedsDialog();
+};
+
+void TestPrompter::scriptAnswersInOrder()
+{
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes)
+        .answerFile("/data/a.fmz")
+        .answerPassword(PasswordAnswer::Ok, "geheim")
+        .answerFolder("/data")
+        .answerFont(QFont("Sans", 12));
+
+    QVERIFY(prompter.confirm("Wirklich beenden?", 25001));
+    FileRequest request;
+    request.title = "Laden";
+    request.filter = "Fimbrel Datenbank (*.fmz)";
+    QCOMPARE(prompter.openFileName(request), QStringLiteral("/data/a.fmz"));
+    const PasswordAnswer password = prompter.password({true, 2});
+    QCOMPARE(password.result, PasswordAnswer::Ok);
+    QCOMPARE(password.password, QStringLiteral("geheim"));
+    QCOMPARE(prompter.folder("Ordner", "/"), QStringLiteral("/data"));
+    QCOMPARE(prompter.font(QFont(), "Schrift")->pointSize(), 12);
+
+    QVERIFY(prompter.scriptDone());
+    QCOMPARE(prompter.unexpected(), 0);
+    const auto& asked = prompter.asked();
+    QCOMPARE(asked.size(), 5);
+    QCOMPARE(asked[0].kind, ScriptedPrompter::Kind::Message);
+    QCOMPARE(asked[0].message.buttons, Buttons::YesNoHelp);
+    QCOMPARE(asked[0].message.helpContext, 25001);
+    QCOMPARE(asked[0].message.kind, MessageKind::Confirmation);
+    QCOMPARE(asked[1].file.filter, QStringLiteral("Fimbrel Datenbank (*.fmz)"));
+    QCOMPARE(asked[2].password.attempt, 2);
+    QCOMPARE(prompter.messages(), QStringList{"Wirklich beenden?"});
+}
+
+void TestPrompter::dryScriptAnswersNoAndCounts_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<Answer>("answer");
+
+    QTest::newRow("yes/no") << Buttons::YesNo << Answer::No;
+    QTest::newRow("yes/no/help") << Buttons::YesNoHelp << Answer::No;
+    QTest::newRow("yes/no/cancel") << Buttons::YesNoCancel << Answer::Cancel;
+    QTest::newRow("ok/cancel") << Buttons::OkCancel << Answer::Cancel;
+}
+
+void TestPrompter::dryScriptAnswersNoAndCounts()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(Answer, answer);
+    ScriptedPrompter prompter;
+    QCOMPARE(prompter.message({"Frage", {}, MessageKind::Confirmation, buttons}), answer);
+    QCOMPARE(prompter.openFileName({}), QString());
+    QVERIFY(!prompter.font(QFont(), {}).has_value());
+    QCOMPARE(prompter.password({}).result, PasswordAnswer::Abort);
+    QCOMPARE(prompter.unexpected(), 4);
+}
+
+void TestPrompter::okBoxNeedsNoScript()
+{
+    ScriptedPrompter prompter;
+    prompter.error("Datei nicht gefunden");
+    prompter.answer(Answer::Ok).answer(Answer::Yes);
+    prompter.information("Fertig.");   // takes the scripted Ok
+    QVERIFY(prompter.confirm("Speichern?", 25002));
+    QCOMPARE(prompter.unexpected(), 0);
+    QVERIFY(prompter.scriptDone());
+    QCOMPARE(prompter.messages(), (QStringList{"Datei nicht gefunden", "Fertig.", "Speichern?"}));
+    QCOMPARE(prompter.asked()[0].message.kind, MessageKind::Error);
+
+    prompter.clear();
+    QVERIFY(prompter.asked().isEmpty());
+}
+
+void TestPrompter::wrongKindOfAnswerStaysForItsQuestion()
+{
+    ScriptedPrompter prompter;
+    prompter.answerFile("/x.fmz");
+    QVERIFY(!prompter.confirm("Löschen?", 25006));   // expected a file dialog first
+    QCOMPARE(prompter.unexpected(), 1);
+    QCOMPARE(prompter.saveFileName({}), QStringLiteral("/x.fmz"));
+    QVERIFY(prompter.scriptDone());
+}
+
+void TestPrompter::guardTurnsErrorsIntoMessages_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("file error") << 0 << "Datei nicht gefunden";
+    QTest::newRow("registry error") << 1 << "Ungültiger Datentyp für 'Width'.";
+    QTest::newRow("other exception") << 2 << "kaputt";
+    QTest::newRow("anything thrown") << 3 << "Unbekannter Fehler.";
+}
+
+void TestPrompter::guardTurnsErrorsIntoMessages()
+{
+    QFETCH(int, which);
+    QFETCH(QString, text);
+    ScriptedPrompter prompter;
+    bool finished = false;
+    const bool ran = runGuarded(prompter, [&] {
+        switch (which) {
+        case 0: throw FileError(ENOENT, "/x.fmz");
+        case 1: throw RegistryError("Ungültiger Datentyp für 'Width'.");
+        case 2: throw std::runtime_error("kaputt");
+        default: throw 42;
+        }
+        finished = true;
+    });
+    QVERIFY(!ran);
+    QVERIFY(!finished);
+    QCOMPARE(prompter.messages(), QStringList{text});
+    const Message& shown = prompter.asked().first().message;
+    QCOMPARE(shown.kind, MessageKind::Error);
+    QCOMPARE(shown.buttons, Buttons::Ok);
+    QCOMPARE(shown.caption, QString());
+}
+
+void TestPrompter::guardPassesNormalRun()
+{
+    ScriptedPrompter prompter;
+    int calls = 0;
+    QVERIFY(runGuarded(prompter, [&] { ++calls; }));
+    QCOMPARE(calls, 1);
+    QVERIFY(prompter.asked().isEmpty());
+}
+
+void TestPrompter::qtBoxGermanButtons_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Answer>("answer");
+
+    QTest::newRow("ok") << Buttons::Ok << "OK" << QStringList{"OK"} << Answer::Ok;
+    QTest::newRow("ok/cancel") << Buttons::OkCancel << "Abbrechen" << QStringList{"OK", "Abbrechen"} << Answer::Cancel;
+    QTest::newRow("yes/no") << Buttons::YesNo << "&Nein" << QStringList{"&Ja", "&Nein"} << Answer::No;
+    QTest::newRow("yes/no/help") << Buttons::YesNoHelp << "&Ja" << QStringList{"&Ja", "&Nein", "&Hilfe"} << Answer::Yes;
+    QTest::newRow("yes/no/cancel") << Buttons::YesNoCancel << "Abbrechen"
+                                   << QStringList{"&Ja", "&Nein", "Abbrechen"} << Answer::Cancel;
+}
+
+void TestPrompter::qtBoxGermanButtons()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(QString, press);
+    QFETCH(QStringList, texts);
+    QFETCH(Answer, answer);
+
+    QtPrompter prompter;
+    QStringList shown;
+    pressInNextBox(press, &shown);
+    QCOMPARE(prompter.message({"Frage", "Titel", MessageKind::Confirmation, buttons}), answer);
+    shown.sort();
+    texts.sort();
+    QCOMPARE(shown, texts);
+}
+
+void TestPrompter::qtHelpKeepsQuestionOpen()
+{
+    QtPrompter prompter;
+    QStringList secondShowing;
+    pressInNextBox("&Hilfe", nullptr, [&] { pressInNextBox("&Nein", &secondShowing); });
+    QVERIFY(!prompter.confirm("Eintrag löschen?", 25006));
+    QCOMPARE(secondShowing.size(), 3);   // the same question came back
+}
+
+void TestPrompter::qtPasswordNeedsDialog()
+{
+    QtPrompter prompter;
+    QCOMPARE(prompter.password({}).result, PasswordAnswer::Abort);
+    prompter.setPasswordDialog([](QWidget*, const PasswordRequest& request) {
+        return PasswordAnswer{PasswordAnswer::Ok, QString::number(request.attempt)};
+    });
+    PasswordRequest request;
+    request.attempt = 3;
+    QCOMPARE(prompter.password(request).password, QStringLiteral("3"));
+}
+
+QTEST_MAIN(TestPrompter)
+#include "tst_prompter.moc"
