@@ -8,7 +8,8 @@ namespace platform {
 QString tempFolder();
 // The folder of the running program with a trailing "/".
 QString programFolder();
-// Ensures exactly one trailing "/".
+// Ensures exactly one trailing "/". An empty text stays empty: it names no
+// folder, and making it "/" would point at the root.
 QString withTrailingSlash(const QString& folder);
 // File name part of a path ("a/b.c" -> "b.c").
 QString fileNameOf(const QString& path);

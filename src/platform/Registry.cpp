@@ -328,7 +328,10 @@ std::shared_ptr<HiveConnection> g_memoryHive;
 
 std::shared_ptr<HiveConnection> HiveConnection::forFile(const QString& path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // One connection per file, however the path is spelt.
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    const QString absolute = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
     QMutexLocker lock(&g_hivesMutex);
     if (auto existing = g_hives.value(absolute).lock())
         return existing;

@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/FileIo.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,8 @@ private slots:
     void copyWholeFile();
     void copyFromMissingSourceKeepsTarget();
     void makeFolder();
+    void pathParts_data();
+    void pathParts();
 
 private:
     QTemporaryDir m_dir;
@@ -247,6 +250,34 @@ void TestFileIo::makeFolder()
     } catch (const FileError& e) {
         QCOMPARE(e.code(), ENOTDIR);
     }
+}
+
+void TestFileIo::pathParts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("plain") << "/x/Sammlung.fmz" << "/x/" << "Sammlung.fmz";
+    QTest::newRow("no folder") << "Sammlung.fmz" << "" << "Sammlung.fmz";
+    QTest::newRow("folder only") << "/x/y/" << "/x/y/" << "";
+    QTest::newRow("root") << "/" << "/" << "";
+}
+
+void TestFileIo::pathParts()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QCOMPARE(folderOf(path), folder);
+    QCOMPARE(fileNameOf(path), name);
+
+    QCOMPARE(withTrailingSlash("/tmp"), QStringLiteral("/tmp/"));
+    QCOMPARE(withTrailingSlash("/tmp//"), QStringLiteral("/tmp/"));
+    QCOMPARE(withTrailingSlash(""), QString());
+    QCOMPARE(tempFolder(), withTrailingSlash(QDir::tempPath()));
+    QVERIFY(tempFolder().endsWith('/'));
+    QVERIFY(QFileInfo(programFolder() + "tst_fileio").isFile());
 }
 
 QTEST_GUILESS_MAIN(TestFileIo)

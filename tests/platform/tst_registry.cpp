@@ -93,7 +93,8 @@ private slots:
     void twoObjectsInOneProcessDoNotBlock();
     void twoProcessesWriteAtOnce();
     void checkHiveRejectsForeignFile();
-    void checkHiveReportsReadOnlyFile();
+    void checkHiveReportsReadOnly_data();
+    void checkHiveReportsReadOnly();
     void unusableHiveThrowsAndStaysUntouched();
     void memoryHive();   // last: switches the whole process
 
@@ -363,15 +364,32 @@ void TestRegistry::checkHiveRejectsForeignFile()
     QCOMPARE(digestOf(hive), before);
 }
 
-void TestRegistry::checkHiveReportsReadOnlyFile()
+void TestRegistry::checkHiveReportsReadOnly_data()
 {
+    QTest::addColumn<bool>("lockFolder");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+void TestRegistry::checkHiveReportsReadOnly()
+{
+    QFETCH(bool, lockFolder);
     if (::geteuid() == 0)
         QSKIP("permissions do not apply to root");
     const QString hive = freshHive();
-    Registry(hive).openKey(kSettings, true);
-    ::chmod(QFile::encodeName(hive).constData(), 0400);
+    {
+        Registry registry(hive);
+        registry.openKey(kSettings, true);
+        registry.writeInteger("Width", 1);
+    }
+    const QByteArray locked = QFile::encodeName(lockFolder ? QFileInfo(hive).absolutePath() : hive);
+    ::chmod(locked.constData(), lockFolder ? 0500 : 0400);
+    const QByteArray before = digestOf(hive);
     qputenv("KORVANA_REGISTRY", QFile::encodeName(hive));
-    QCOMPARE(Registry::checkHive(), QStringLiteral("Die Einstellungsdatei %1 kann nicht beschrieben werden.").arg(hive));
+    const QString reason = Registry::checkHive();
+    ::chmod(locked.constData(), 0700);
+    QCOMPARE(reason, QStringLiteral("Die Einstellungsdatei %1 kann nicht beschrieben werden.").arg(hive));
+    QCOMPARE(digestOf(hive), before);
 }
 
 void TestRegistry::unusableHiveThrowsAndStaysUntouched()
