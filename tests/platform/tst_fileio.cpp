@@ -1,6 +1,7 @@
 #include "platform/FileError.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
+#include "platform/ShellOpen.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ private slots:
     void makeFolder();
     void pathParts_data();
     void pathParts();
+    void shellOpenStartsPrograms();
 
 private:
     QTemporaryDir m_dir;
@@ -278,6 +280,21 @@ void TestFileIo::pathParts()
     QCOMPARE(tempFolder(), withTrailingSlash(QDir::tempPath()));
     QVERIFY(tempFolder().endsWith('/'));
     QVERIFY(QFileInfo(programFolder() + "tst_fileio").isFile());
+}
+
+void TestFileIo::shellOpenStartsPrograms()
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("ZUP");
+    writePlain(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/started\"\n");
+    ::chmod(QFile::encodeName(script).constData(), 0755);
+
+    QVERIFY(shellOpen(script, {"\"/opt/Fimbrel\" mit Leerzeichen"}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dir.filePath("started")).size() > 0, 10000);
+    QCOMPARE(readPlain(dir.filePath("started")), QByteArray("\"/opt/Fimbrel\" mit Leerzeichen"));
+
+    QVERIFY(!shellOpen(dir.filePath("missing")));
+    QVERIFY(!shellOpen("   "));
 }
 
 QTEST_GUILESS_MAIN(TestFileIo)

@@ -32,6 +32,8 @@ void pressInNextBox(const QString& buttonText, QStringList* buttonTexts = nullpt
             buttonTexts->clear();
             for (QAbstractButton* button : box->buttons())
                 *buttonTexts << button->text();
+            if (box->defaultButton())
+                *buttonTexts << "default " + box->defaultButton()->text();
         }
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == buttonText) {
@@ -219,6 +221,7 @@ void TestPrompter::qtBoxGermanButtons()
     QStringList shown;
     pressInNextBox(press, &shown);
     QCOMPARE(prompter.message({"Frage", "Titel", MessageKind::Confirmation, buttons}), answer);
+    QCOMPARE(shown.takeLast(), "default " + texts.first());   // Enter answers OK or Yes
     shown.sort();
     texts.sort();
     QCOMPARE(shown, texts);
@@ -230,7 +233,7 @@ void TestPrompter::qtHelpKeepsQuestionOpen()
     QStringList secondShowing;
     pressInNextBox("&Hilfe", nullptr, [&] { pressInNextBox("&Nein", &secondShowing); });
     QVERIFY(!prompter.confirm("Eintrag löschen?", 25006));
-    QCOMPARE(secondShowing.size(), 3);   // the same question came back
+    QCOMPARE(secondShowing.size(), 4);   // the same question came back: 3 buttons + default
 }
 
 void TestPrompter::qtPasswordNeedsDialog()

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHash>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -100,9 +101,12 @@ Answer QtPrompter::message(const Message& message)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     QHash<QAbstractButton*, Answer> answers;
+    QPushButton* first = nullptr;   // "OK" or "&Ja": the default
     auto add = [&](const QString& text, QMessageBox::ButtonRole role, Answer answer) {
         QPushButton* button = box.addButton(text, role);
         answers.insert(button, answer);
+        if (!first)
+            first = button;
         return button;
     };
 
@@ -128,7 +132,7 @@ Answer QtPrompter::message(const Message& message)
         box.setEscapeButton(add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, Answer::Cancel));
         break;
     }
-    box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().value(0)));
+    box.setDefaultButton(first);
 
     // Help leaves the question open: show the guide and ask again.
     for (;;) {
