@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTextDocument>
+
+namespace richtext {
+
+// Loads a description file into the document: RTF, or plain text when the
+// file is not RTF. The document's default font is left as it is.
+// Throws platform::FileError when the file cannot be read.
+void loadDescription(const QString& path, QTextDocument& document);
+
+// Saves the document as an RTF description file. The file is replaced in one
+// step, so a failed save leaves the old description whole.
+// Throws platform::FileError when the file cannot be written.
+void saveDescription(const QString& path, const QTextDocument& document);
+
+// The plain text of a description file (see plainTextOf), or "" when the
+// file is missing or unreadable.
+QString descriptionPlainText(const QString& path);
+
+// The HTML fragment of a description file (see RTFtoHTML), read as the
+// rich-text box reads it, or "" when the file is missing or unreadable.
+QString descriptionHtml(const QString& path);
+
+} // namespace richtext
