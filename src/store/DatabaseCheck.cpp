@@ -4,9 +4,10 @@
 #include "store/HeaderBlock.h"
 #include "store/HeaderCipher.h"
 #include "store/SideFiles.h"
+#include "store/VersionProbe.h"
 #include "store/WorkingCopy.h"
 
-#include "platform/Win1252.h"
+#include "platform/FileError.h"
 
 #include <QSet>
 #include <QStringList>
@@ -75,6 +76,17 @@ CheckReport checkDatabase(const QString& databasePath)
 {
     const WorkingCopy file(databasePath, WorkingCopy::Mode::ReadOnly);
     CheckReport report;
+    try {
+        const QString version = FileVersionOfDatabase(databasePath);
+        if (version != QLatin1String("0.0.0.0") && oldLayoutOf(version) != 0)
+            report.problems.append({CheckProblem::OldFormat, -1,
+                                    QStringLiteral("Datei im alten Format (Version %1), die Datensätze "
+                                                   "sind größer; sie wird beim Laden konvertiert")
+                                        .arg(version)});
+    } catch (const platform::FileError& e) {
+        report.problems.append({CheckProblem::VersionUnreadable, -1,
+                                QStringLiteral("Dateiversion nicht lesbar: %1").arg(e.message())});
+    }
     report.fileSize = file.fileSize();
     report.records = report.fileSize / RecordSize;
     if (const qint64 rest = report.fileSize % RecordSize)

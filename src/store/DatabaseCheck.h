@@ -9,6 +9,8 @@ namespace store {
 
 struct CheckProblem {
     enum Kind {
+        VersionUnreadable,  // the version probe fails (an "LV@" too near the end)
+        OldFormat,          // written by an old program version: needs conversion
         PartialRecord,      // file size not a multiple of the record size
         TextTooLong,        // length byte beyond the text's capacity
         BadBoolean,         // boolean byte other than 0 or 1

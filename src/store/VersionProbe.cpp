@@ -74,6 +74,7 @@ qint64 findTag(const ReadOnlyFile& file, const Progress& keepAlive)
 {
     const qint64 total = file.size();
     ProgressThrottle throttle(keepAlive);
+    throttle.fire(0, total);
     QByteArray window;
     qint64 windowStart = 0;
     char chunk[ChunkSize];

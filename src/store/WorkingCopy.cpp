@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#include <memory>
 
 namespace store {
 
@@ -137,12 +137,13 @@ void WorkingCopy::forEachRecord(const Visitor& visit, const Progress& progress) 
     const qint64 total = count();
     ProgressThrottle throttle(progress);
     throttle.fire(0, total);
-    std::vector<char> block(RecordsPerBlock * RecordSize);
+    // Sized to the file, and left uninitialised: every byte is read into.
+    const std::unique_ptr<char[]> block(new char[qMin(RecordsPerBlock, qMax<qint64>(total, 1)) * RecordSize]);
     for (qint64 first = 0; first < total; first += RecordsPerBlock) {
         const qint64 inBlock = qMin(RecordsPerBlock, total - first);
-        readAt(first * RecordSize, block.data(), inBlock * RecordSize);
+        readAt(first * RecordSize, block.get(), inBlock * RecordSize);
         for (qint64 i = 0; i < inBlock; ++i) {
-            if (!visit(first + i, block.data() + i * RecordSize))
+            if (!visit(first + i, block.get() + i * RecordSize))
                 return;
             throttle.tick(first + i, total);
         }
