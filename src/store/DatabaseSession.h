@@ -91,10 +91,12 @@ public:
 
 private:
     enum class OpenBy { Laden, RecentItem, StartUp };
+    // After the last wrong attempt and on "&Beenden" the program ends.
+    enum class PasswordOutcome { Granted, Refused, EndProgram };
 
     bool openDatabase(const QString& path, OpenBy how);
     void useDatabasePath(const QString& path);
-    bool askPassword();
+    PasswordOutcome askPassword();
     void showLoadResult(bool accepted);
     void showNoDatabase();
     void leaveFailedLoad();
