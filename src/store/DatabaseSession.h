@@ -39,7 +39,7 @@ public:
     bool loaded = false;        // lets list refreshes show the lending reminder
     QStringList recentList;     // "Nochmal laden ...", most recent first
     QStringList tempFiles;      // working copies to delete at program end
-    QStringList deletionList;   // side files of entries deleted since the last save
+    QStringList deletionList;   // imageFolder + name of side files of entries deleted since the last save
     FilmRecord current;         // the one record buffer for the working copy
     QString fileVersion;        // what the version probe found at the last load
 

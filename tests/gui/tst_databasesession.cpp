@@ -83,6 +83,7 @@ private slots:
     void failedSaveKeepsOldFile();
     void saveAsThenLoad();
     void saveAsOntoTheWorkingCopy();
+    void failedSaveAsKeepsTheOpenDatabase();
     void closeWithChanges_data();
     void closeWithChanges();
     void newDatabase();
@@ -297,6 +298,11 @@ void TestDatabaseSession::declinedConversionLeavesNoDatabase()
     f.laden(db, [&] { f.prompter.answer(Answer::No); });
 
     QVERIFY(!converted);
+    const auto dialogs = askedOf(f.prompter, ScriptedPrompter::Kind::OpenFile);
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs[0].file.title, "Datenbank laden");
+    QCOMPARE(dialogs[0].file.filter, "Fimbrel Datenbank (*.fmz)");
+    QCOMPARE(dialogs[0].file.defaultSuffix, "fmz");
     QVERIFY(!f.session.open);
     QVERIFY(!f.session.changed);
     QVERIFY(f.session.loaded);
@@ -477,8 +483,10 @@ void TestDatabaseSession::saveAsThenLoad()
     writeBytes(f.session.imageFolder + "alien.rtf", "{\\rtf1 Alien}");
     writeBytes(f.session.imageFolder + "casa.jpg", "casa cover");
     f.session.readCurrent(3);
-    f.session.current.InUse = false;   // "Casablanca" deleted: its cover stays behind
+    f.session.current.InUse = false;   // "Casablanca" deleted, as the delete command does
     f.session.writeCurrent(3);
+    const QString oldCover = f.session.imageFolder + "casa.jpg";
+    f.session.deletionList << oldCover;
     f.session.changed = true;
 
     QDir(f.dir.path()).mkdir("Neu");
@@ -504,6 +512,9 @@ void TestDatabaseSession::saveAsThenLoad()
     QVERIFY(!QFile::exists(newFolder + "casa.jpg"));
     QCOMPARE(contentOf(copy).names, (QStringList{"Alien", "Brazil"}));
     QCOMPARE(contentOf(db).names, (QStringList{"Alien", "Brazil", "Casablanca"}));
+    // The old file still names that cover: saving the new one keeps it.
+    f.session.Speichern1Click();
+    QVERIFY(QFile::exists(oldCover));
 
     // Laden of the new file: no conversion question, the same passwords.
     f.prompter.clear();
@@ -536,6 +547,29 @@ void TestDatabaseSession::saveAsOntoTheWorkingCopy()
     f.session.deleteTempFiles();
     QVERIFY(!QFile::exists(f.session.workingCopyPath));
     QCOMPARE(contentOf(workingCopy).names, QStringList{"Brazil"});
+}
+
+void TestDatabaseSession::failedSaveAsKeepsTheOpenDatabase()
+{
+    SessionFixture f;
+    const QString db = f.path("Sammlung.fmz");
+    writeDatabaseFile(db, {film("Alien")});
+    f.laden(db);
+    const QString folder = f.session.imageFolder;
+    f.session.changed = true;
+    f.session.deletionList << folder + "alt.jpg";
+    writeBytes(f.path("Datei"), "kein Ordner");
+
+    f.prompter.answerFile(f.path("Datei/Kopie.fmz"));
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichernals1Click(); }));
+
+    QCOMPARE(f.prompter.messages().last(), "Datei nicht gefunden");
+    QCOMPARE(f.session.databasePath, db);
+    QCOMPARE(f.session.imageFolder, folder);
+    QVERIFY(f.session.changed);
+    QCOMPARE(f.session.deletionList, QStringList{folder + "alt.jpg"});
+    QCOMPARE(f.view.calls.count("beginProgress"), f.view.calls.count("endProgress"));
+    QCOMPARE(f.view.panelText[3], db);
 }
 
 void TestDatabaseSession::closeWithChanges_data()
