@@ -4,6 +4,7 @@
 #include "main/AboutForm.h"
 #include "main/CloseQuery.h"
 #include "main/CommandStates.h"
+#include "main/MainDatabaseView.h"
 #include "main/MenuHooks.h"
 #include "main/StatusPanels.h"
 #include "platform/CommandGuard.h"
@@ -13,10 +14,19 @@
 #include "platform/VersionMarker.h"
 #include "settings/FontSlots.h"
 #include "settings/SettingsStore.h"
+#include "store/DatabaseSession.h"
+#include "store/SideFiles.h"
+#include "platform/FileIo.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextEdit>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +35,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mainwin {
@@ -32,6 +44,7 @@ namespace mainwin {
 namespace {
 const QString MutexName = QStringLiteral("FimboKelda");
 const QString WindowCaption = QStringLiteral("Fimbrel");
+const int SplashSeconds = 4;
 }
 
 TMain::TMain(platform::Prompter& prompter, QWidget* parent)
@@ -47,7 +60,25 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
     m_status->setPanel(3, QStringLiteral("Keine Datei geladen."), StatusPanels::Icon::NoDatabase);
     m_status->setPanel(4, QStringLiteral("Keine Einträge zum anzeigen."), StatusPanels::Icon::NoEntries);
     buildBrowserPanel();
+    buildConversionBox();
+
+    m_databaseView = std::make_unique<MainDatabaseView>(*this);
+    m_session = std::make_unique<store::DatabaseSession>(m_config, m_prompter, *m_databaseView,
+                                                         platform::ownFileVersion());
+    useSessionHooks();
     connectCommands();
+}
+
+void TMain::useSessionHooks()
+{
+    store::DatabaseSession& s = *m_session;
+    m_hooks.isChanged = [&s] { return s.changed; };
+    m_hooks.save = [&s] { s.DatenbankSpeichern(); };
+    m_hooks.updateLoadAgain = [&s] { s.UpdateLoadAgain(); };
+    m_hooks.startupLoad = [&s](const QString& path) { s.startupLoad(path); };
+    m_hooks.recentList = [&s] { return s.recentList; };
+    m_hooks.tempFiles = [&s] { return s.tempFiles; };
+    m_hooks.accessMode = [&s] { return s.accessMode; };
 }
 
 TMain::~TMain() = default;
@@ -111,6 +142,16 @@ void TMain::connectCommands()
             platform::runGuarded(m_prompter, [this, handler] { (this->*handler)(); });
         });
     };
+    auto sessionCommand = [this](QAction* action, void (store::DatabaseSession::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            platform::runGuarded(m_prompter, [this, handler] { ((*m_session).*handler)(); });
+        });
+    };
+    sessionCommand(m_actions.Neuerstellen1, &store::DatabaseSession::Neuerstellen1Click);
+    sessionCommand(m_actions.Laden1, &store::DatabaseSession::Laden1Click);
+    sessionCommand(m_actions.Speichern1, &store::DatabaseSession::Speichern1Click);
+    sessionCommand(m_actions.Speichernals1, &store::DatabaseSession::Speichernals1Click);
+    sessionCommand(m_actions.Schliessen1, &store::DatabaseSession::Schliessen1Click);
     guarded(m_actions.Beenden1, &TMain::Beenden1Click);
     guarded(m_actions.ber1, &TMain::ber1Click);
     guarded(m_actions.FullUpdateService1, &TMain::FullUpdateService1Click);
@@ -204,6 +245,10 @@ void TMain::EnabledButtons()
         m_actions.Suchen1->setChecked(false);
     }
     m_browserPanel->show();
+    if (!m_session->databasePath.isEmpty()) {
+        m_session->imageFolder = store::imageFolderOf(m_session->databasePath);
+        platform::runGuarded(m_prompter, [&] { platform::makeFolder(m_session->imageFolder); });
+    }
     m_inhalt->setShowGrid(m_config.displayGridlines);
     m_inhaltTree->setVisible(m_config.showContaintsTree);
     if (m_config.showContaintsTree) {
@@ -251,6 +296,9 @@ void TMain::showSplash()
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_splash, &QObject::destroyed, this, [this] { m_splash = nullptr; });
     m_splash->showAsSplash();
+    // A splash that waits for a list that never comes (no database opened at
+    // start) would sit on top of the window; it goes after a few seconds.
+    QTimer::singleShot(SplashSeconds * 1000, m_splash, &QWidget::close);
 }
 
 void TMain::closeSplash()
@@ -286,10 +334,87 @@ void TMain::closeEvent(QCloseEvent* event)
     rules.databaseAutosave = m_config.saveDatabaseAutosave;
     rules.changed = m_hooks.isChanged && m_hooks.isChanged();
     const auto save = m_hooks.save ? m_hooks.save : std::function<void()>([] {});
-    if (closeQuery(rules, m_prompter, save))
+    if (closeQuery(rules, m_prompter, save)) {
+        m_closeAccepted = true;
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+void TMain::requestClose()
+{
+    close();
+}
+
+void TMain::InhaltAnzeigen()
+{
+    emit listRefreshRequested();
+}
+
+void TMain::clearBrowser()
+{
+    m_inhaltTree->clear();
+    if (m_inhalt->model())
+        m_inhalt->setModel(nullptr);
+    m_pager->setCurrentIndex(0);
+    emit browserCleared();
+}
+
+void TMain::buildConversionBox()
+{
+    // Shown over the window while an old database is converted.
+    m_conversionBox = new QGroupBox(QStringLiteral("Konvertierungs Fortschritt"), this);
+    m_conversionBox->setObjectName(QStringLiteral("AdvGroupBox1"));
+    auto* layout = new QGridLayout(m_conversionBox);
+    layout->addWidget(new QLabel(QStringLiteral("Beschreibungsinhalt ASCII Format")), 0, 0);
+    auto* plain = new QPlainTextEdit;
+    plain->setObjectName(QStringLiteral("Cm"));
+    plain->setReadOnly(true);
+    layout->addWidget(plain, 1, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Beschreibungsinhalt, RichText Format")), 2, 0);
+    auto* rich = new QTextEdit;
+    rich->setObjectName(QStringLiteral("Cr"));
+    rich->setReadOnly(true);
+    layout->addWidget(rich, 3, 0);
+    auto* progress = new QProgressBar;
+    progress->setObjectName(QStringLiteral("AdvProgressBar1"));
+    layout->addWidget(progress, 4, 0);
+    m_conversionBox->hide();
+}
+
+void TMain::showConversionProgress(bool visible)
+{
+    if (visible) {
+        m_conversionBox->resize(409, 297);
+        m_conversionBox->move((width() - 409) / 2, (height() - 297) / 2);
+        m_conversionBox->raise();
+    }
+    m_conversionBox->setVisible(visible);
+}
+
+void TMain::rebuildRecentMenu(const QStringList& recentPaths)
+{
+    QMenu* menu = m_actions.Nochmalladen1;
+    menu->clear();
+    menu->menuAction()->setVisible(!recentPaths.isEmpty());
+    for (int i = 0; i < recentPaths.size(); ++i) {
+        const QString path = recentPaths.at(i);
+        if (path.isEmpty())
+            continue;
+        // The caption shows the path; "&" would make a mnemonic of it, so it
+        // is doubled for display only. The click uses the path itself.
+        QString caption = path;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(style()->standardIcon(QStyle::SP_FileIcon), caption);
+        item->setObjectName(QStringLiteral("LastLoadedFile%1").arg(i));
+        item->setData(path);
+        // Queued: the click rebuilds this very menu, which must not happen
+        // while the item is still delivering its signal.
+        connect(item, &QAction::triggered, this, [this, path] {
+            platform::runGuarded(m_prompter, [this, path] { m_session->lastLoadClick(path); });
+        }, Qt::QueuedConnection);
+    }
 }
 
 void TMain::FormDestroy()

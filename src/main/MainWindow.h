@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QGroupBox;
 class QSplitter;
 class QTabWidget;
 class QTableView;
@@ -15,8 +16,11 @@ class QTreeWidget;
 
 #include "platform/Prompter.h"
 
+namespace store { class DatabaseSession; }
+
 namespace mainwin {
 
+class MainDatabaseView;
 class StatusPanels;
 class TAboutForm;
 
@@ -62,7 +66,21 @@ public:
     void closeSplash();
     TAboutForm* splash() const { return m_splash; }
 
+    // The open database. Its state and its "Datei" commands live in the
+    // session; the window shows it.
+    store::DatabaseSession& session() { return *m_session; }
+    // Tests replace what the shell asks of the open database.
     void setDatabaseHooks(DatabaseHooks hooks) { m_hooks = std::move(hooks); }
+
+    // What the open-database layer asks of the window.
+    void InhaltAnzeigen();
+    void clearBrowser();
+    void showConversionProgress(bool visible);
+    void rebuildRecentMenu(const QStringList& recentPaths);
+    // Closes the window through the close query, also while it is not
+    // shown yet (a start-up load that ends the program).
+    void requestClose();
+    bool closeAccepted() const { return m_closeAccepted; }
     ConfigT& config() { return m_config; }
     MainActions& actions() { return m_actions; }
     StatusPanels& status() { return *m_status; }
@@ -84,12 +102,17 @@ signals:
     // Emitted by EnabledButtons after the commands were switched on, so the
     // browser can lay out columns, tabs and fonts.
     void databaseShown();
+    // The list must be filled again from the working copy.
+    void listRefreshRequested();
+    void browserCleared();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildBrowserPanel();
+    void buildConversionBox();
+    void useSessionHooks();
     void connectCommands();
     void storeColumnLayout();
     void restoreGeometry();
@@ -103,6 +126,10 @@ private:
     ConfigT m_config;
     MainActions m_actions;
     DatabaseHooks m_hooks;
+    std::unique_ptr<MainDatabaseView> m_databaseView;
+    std::unique_ptr<store::DatabaseSession> m_session;
+    QGroupBox* m_conversionBox = nullptr;
+    bool m_closeAccepted = false;
     StatusPanels* m_status = nullptr;
     TAboutForm* m_splash = nullptr;
     QString m_executablePath;

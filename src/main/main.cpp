@@ -7,6 +7,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
 #include "platform/widgets/QtPrompter.h"
+#include "store/widgets/PwForm.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
     }
 
     platform::QtPrompter prompter;
+    prompter.setPasswordDialog(&store::showPasswordPrompt);
     mainwin::TMain mainWindow(prompter);
     prompter.setParent(&mainWindow);
 
@@ -70,11 +72,15 @@ int main(int argc, char* argv[])
     }
 
     mainWindow.FormCreate(QCoreApplication::applicationFilePath());
-    if (!mainwin::splashSuppressed(app.arguments().mid(1)))
-        mainWindow.showSplash();
-    mainWindow.show();
-
-    const int result = app.exec();
+    int result = 0;
+    // The start-up load may already have ended the program (a wrong password
+    // on the last attempt, "Beenden" in the password prompt).
+    if (!mainWindow.closeAccepted()) {
+        if (!mainwin::splashSuppressed(app.arguments().mid(1)))
+            mainWindow.showSplash();
+        mainWindow.show();
+        result = app.exec();
+    }
     mainWindow.FormDestroy();
     return result;
 }
