@@ -30,6 +30,16 @@ QString recordFaultText(const RecordFault& fault)
         .arg(fault.field).arg(fault.value);
 }
 
+// Names from damaged records may hold control characters; the report shows
+// them as "?" so they cannot garble a terminal.
+QString printable(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return text;
+}
+
 void checkSideFile(qint64 index, const QString& name, const QString& what,
                    const FolderSnapshot& present, QList<CheckProblem>& problems)
 {
@@ -37,10 +47,10 @@ void checkSideFile(qint64 index, const QString& name, const QString& what,
         return;
     if (!isSafeSideFileName(name)) {
         problems.append({CheckProblem::UnsafeSideFileName, index,
-                         QStringLiteral("%1 \"%2\" ist kein Dateiname im Bildordner").arg(what, name)});
+                         QStringLiteral("%1 \"%2\" ist kein Dateiname im Bildordner").arg(what, printable(name))});
     } else if (!present.contains(name)) {
         problems.append({CheckProblem::MissingSideFile, index,
-                         QStringLiteral("%1 fehlt: %2").arg(what, name)});
+                         QStringLiteral("%1 fehlt: %2").arg(what, printable(name))});
     }
 }
 

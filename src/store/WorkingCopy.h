@@ -26,6 +26,13 @@ public:
     // Creates (or empties) the file, as "Neu erstellen" does.
     static void createEmpty(const QString& path);
 
+    // Copies a database file to its working copy: through a temporary file
+    // renamed into place (so copying a file onto itself is harmless), mode
+    // 0600, and without the fsync a saved database needs; a working copy
+    // does not outlive the program, and skipping the sync makes the open
+    // of a large collection several times faster.
+    static void copyFile(const QString& source, const QString& target);
+
     QString path() const { return m_path; }
     qint64 count() const;          // whole records only
     qint64 fileSize() const;

@@ -242,6 +242,35 @@ private slots:
         QVERIFY2(calls < 50, qPrintable(QString::number(calls)));
     }
 
+    void copyFileMakesAPrivateWorkingCopy()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("Sammlung.fmz");
+        const QString target = dir.filePath("tmp/Sammlung.fmz");
+        QDir().mkpath(dir.filePath("tmp"));
+        const QByteArray bytes = encodeRecord(sample()).repeated(3) + "rest";
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        WorkingCopy::copyFile(source, target);
+        WorkingCopy::copyFile(source, target);   // replaces an older working copy
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
+        QCOMPARE(copy.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        // A database that lives in the temp folder is its own working copy
+        // path; copying it onto itself must not empty it.
+        WorkingCopy::copyFile(source, source);
+        QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), bytes);
+
+        QVERIFY_THROWS_EXCEPTION(platform::FileError,
+                                 WorkingCopy::copyFile(dir.filePath("fehlt.fmz"), target));
+        QCOMPARE(QDir(dir.filePath("tmp")).entryList(QDir::Files), QStringList{"Sammlung.fmz"});
+    }
+
     void missingFileIsAFileError()
     {
         QTemporaryDir dir;

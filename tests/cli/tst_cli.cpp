@@ -1,0 +1,312 @@
+// Runs the built fimbrel-cli on generated, independent and damaged files.
+#include "store/FilmRecord.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <random>
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QString err;
+    };
+
+    QTemporaryDir m_dir;
+
+    static Run cli(const QStringList& args, const QByteArray& input = {})
+    {
+        QProcess process;
+        process.start(QStringLiteral(FIMBREL_BIN_DIR "/fimbrel-cli"), args);
+        if (!process.waitForStarted())
+            qFatal("fimbrel-cli did not start");
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(120000))
+            qFatal("fimbrel-cli hangs: %s", qPrintable(args.join(' ')));
+        if (process.exitStatus() != QProcess::NormalExit)
+            qFatal("fimbrel-cli crashed: %s", qPrintable(args.join(' ')));
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static QString fixture(const QString& name)
+    {
+        return QStringLiteral(FIMBREL_FIXTURES "/store/") + name;
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QJsonArray jsonArray(const QByteArray& bytes)
+    {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError)
+            qWarning("%s", qPrintable(error.errorString()));
+        return doc.array();
+    }
+
+    // Hash of every file in the image folder, by name.
+    static QMap<QString, QByteArray> folderHashes(const QString& folder)
+    {
+        QMap<QString, QByteArray> hashes;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            hashes[name] = QCryptographicHash::hash(contents(folder + '/' + name), QCryptographicHash::Sha256);
+        return hashes;
+    }
+
+private slots:
+    void generateIsReproducible()
+    {
+        const QString a = m_dir.filePath("a.fmz");
+        const QString b = m_dir.filePath("b.fmz");
+        const QString c = m_dir.filePath("c.fmz");
+        const QStringList options = {"--count", "500", "--seed", "42", "--descriptions", "4", "--covers", "3"};
+        QCOMPARE(cli(QStringList{"generate", a} + options).exitCode, 0);
+        QCOMPARE(cli(QStringList{"generate", b} + options).exitCode, 0);
+        QCOMPARE(cli({"generate", c, "--count", "500", "--seed", "43"}).exitCode, 0);
+
+        const QByteArray bytes = contents(a);
+        QCOMPARE(bytes.size(), 501 * store::RecordSize);
+        QCOMPARE(bytes, contents(b));
+        QVERIFY(bytes != contents(c));
+
+        const auto files = folderHashes(m_dir.filePath("a (Image Folder)"));
+        QCOMPARE(files, folderHashes(m_dir.filePath("b (Image Folder)")));
+        int rtf = 0, jpeg = 0;
+        for (const QString& name : files.keys()) {
+            const QByteArray data = contents(m_dir.filePath("a (Image Folder)/") + name);
+            if (name.endsWith(".rtf")) {
+                ++rtf;
+                QVERIFY(data.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl"
+                                        "{\\f0\\fnil\\fcharset0 MS Sans Serif;}}"));
+                QVERIFY(data.contains("\\viewkind4\\uc1\\pard\\f0\\fs17 "));
+            } else {
+                ++jpeg;
+                QVERIFY(data.startsWith("\xFF\xD8\xFF"));
+            }
+        }
+        QCOMPARE(rtf, 4);
+        QCOMPARE(jpeg, 3);
+
+        // Every generated side file is named by an entry, and check agrees.
+        const Run check = cli({"check", a});
+        QCOMPARE(check.exitCode, 0);
+        QVERIFY(check.out.contains("Keine Probleme gefunden."));
+    }
+
+    void generateDoesNotReplaceWithoutForce()
+    {
+        const QString path = m_dir.filePath("vorhanden.fmz");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("meine Sammlung");
+        file.close();
+        const Run refused = cli({"generate", path, "--count", "3"});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(refused.err.contains("--force"));
+        QCOMPARE(contents(path), QByteArray("meine Sammlung"));
+        QCOMPARE(cli({"generate", path, "--count", "3", "--force"}).exitCode, 0);
+        QCOMPARE(contents(path).size(), 4 * store::RecordSize);
+        QCOMPARE(cli({"generate", path}).exitCode, 2);                         // no --count
+        QCOMPARE(cli({"generate", path, "--count", "-1", "--force"}).exitCode, 2);
+    }
+
+    // The fixture was written by a separate implementation of the layout.
+    void exportListsExactlyTheFieldsOfAnIndependentFile()
+    {
+        const Run run = cli({"export", fixture("independent.fmz"), "--all", "--raw-dates"});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonArray expected = jsonArray(contents(fixture("independent-expected.json")));
+        const QJsonArray actual = jsonArray(run.out);
+        QCOMPARE(actual.size(), 3);
+        for (int i = 0; i < expected.size(); ++i) {
+            const QJsonObject want = expected[i].toObject();
+            const QJsonObject got = actual[i].toObject();
+            QCOMPARE(got.keys(), want.keys());
+            for (const QString& key : want.keys())
+                QVERIFY2(got[key] == want[key], qPrintable(QString("entry %1, %2").arg(i).arg(key)));
+        }
+        // Fields come in record order, Index first.
+        QVERIFY(run.out.indexOf("\"Index\"") < run.out.indexOf("\"OnlineAbgleich\""));
+        QVERIFY(run.out.indexOf("\"Quelle\"") < run.out.indexOf("\"DescFile\""));
+    }
+
+    void exportDatesAndDeletedEntries()
+    {
+        const Run run = cli({"export", fixture("independent.fmz")});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonArray entries = jsonArray(run.out);
+        QCOMPARE(entries.size(), 2);   // the deleted entry only with --all
+        QCOMPARE(entries[0]["OnlineAbgleich"].toString(), QStringLiteral("2008-01-01T00:00:00"));
+        QCOMPARE(entries[0]["LastView"].toString(), QStringLiteral("2020-01-01T12:00:00"));
+        QCOMPARE(entries[1]["OnlineAbgleich"].toString(), QStringLiteral("1899-12-29T06:00:00"));
+        QCOMPARE(entries[1]["LastView"].toString(), QStringLiteral("9999-12-31T23:59:59"));
+        QCOMPARE(entries[1]["Index"].toInt(), 2);
+
+        const Run empty = cli({"export", fixture("old-1.0.4.7.fmz")});
+        QCOMPARE(empty.exitCode, 2);
+        QVERIFY(empty.out.isEmpty());
+        QVERIFY(empty.err.contains("alten Format"));
+    }
+
+    void exportCsv()
+    {
+        const Run run = cli({"export", fixture("independent.fmz"), "--format", "csv", "--all"});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray header =
+            "Index,OnlineAbgleich,LastView,TotalView,LastEdit,Name,Nr,Genre,GetOut,GetOutTo,"
+            "GetOutAt,ErrorCount,Format,Stereo,Dolby,Audio,Subtitles,Jahr,Darsteller1,Darsteller2,"
+            "Darsteller3,Darsteller4,Darsteller5,Darsteller6,Darsteller7,Darsteller8,Regisseur,"
+            "Filmlaenge,Imagename,Fsk,ErrorDesc,DiscCount,Note,InUse,Reserve,Herkunft,Quelle,DescFile\r\n";
+        QVERIFY(run.out.startsWith(header));
+        QVERIFY(run.out.contains(",Anna Groß,,Jürgen Vogel,,,,,,Sönke Wortmann,"));
+        QVERIFY(run.out.contains(
+            "\"Gelöschter Film, mit \"\"Anführungszeichen\"\"\nund Zeilenumbruch\""));
+        QVERIFY(run.out.endsWith("\r\n"));
+        QCOMPARE(run.out.count("\r\n"), 4);
+    }
+
+    void info()
+    {
+        const QString path = m_dir.filePath("info.fmz");
+        QCOMPARE(cli({"generate", path, "--count", "200", "--seed", "5", "--covers", "2"}).exitCode, 0);
+        QFile::remove(m_dir.filePath("info (Image Folder)/") +
+                      QDir(m_dir.filePath("info (Image Folder)")).entryList(QDir::Files).first());
+
+        const Run text = cli({"info", path});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY(text.out.contains("Dateiversion: 1.0.5.2\n"));
+        QVERIFY(text.out.contains("Datensätze: 201\n"));
+        QVERIFY(text.out.contains("Kopfdatensätze: 1\n"));
+        QVERIFY(text.out.contains("Coverdateien: 1 vorhanden, 1 fehlen\n"));
+
+        const Run json = cli({"info", path, "--format", "json"});
+        const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(o["records"].toInt(), 201);
+        QCOMPARE(o["liveEntries"].toInt() + o["deletedEntries"].toInt(), 200);
+        QCOMPARE(o["Author"].toString(), QStringLiteral("Fimbrel-Generator (Startwert 5)"));
+        QCOMPARE(o["fullAccessPasswordSet"].toBool(), false);
+    }
+
+    // protected.fmz: full access "geheimU", read-only "U".
+    void passwords_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("access");
+        const QString db = fixture("protected.fmz");
+        QTest::newRow("missing") << QStringList{"info", db} << QByteArray() << 3 << QByteArray();
+        QTest::newRow("wrong") << QStringList{"info", db, "--password-stdin"} << QByteArray("geheim\n") << 3 << QByteArray();
+        QTest::newRow("empty line") << QStringList{"info", db, "--password-stdin"} << QByteArray("\n") << 3 << QByteArray();
+        QTest::newRow("no input") << QStringList{"info", db, "--password-stdin"} << QByteArray() << 3 << QByteArray();
+        QTest::newRow("full access") << QStringList{"info", db, "--password-stdin"} << QByteArray("geheimU\n") << 0
+                                     << QByteArray("Zugriff: Vollzugriff");
+        QTest::newRow("read-only, CRLF") << QStringList{"info", db, "--password-stdin"} << QByteArray("U\r\n") << 0
+                                         << QByteArray("Zugriff: Nur Lesen");
+        QTest::newRow("export missing") << QStringList{"export", db} << QByteArray() << 3 << QByteArray();
+        QTest::newRow("export wrong") << QStringList{"export", db, "--password-stdin"} << QByteArray("u\n") << 3 << QByteArray();
+        QTest::newRow("export read-only") << QStringList{"export", db, "--password-stdin"} << QByteArray("U") << 0
+                                          << QByteArray("\"Nr\": 1");
+    }
+    void passwords()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, access);
+        const Run run = cli(args, input);
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 3) {
+            QVERIFY(run.out.isEmpty());
+            QVERIFY(!run.err.isEmpty());
+            QVERIFY(!run.err.contains("geheimU"));
+        } else {
+            QVERIFY(run.out.contains(access));
+            QVERIFY(!run.out.contains("geheimU"));
+        }
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << "fehlt.fmz" << QStringList{"info"} << 2 << "Datei nicht gefunden";
+        QTest::newRow("missing file, check") << "fehlt.fmz" << QStringList{"check"} << 2 << "Datei nicht gefunden";
+        QTest::newRow("folder") << "." << QStringList{"export"} << 2 << "keine Datenbankdatei";
+        QTest::newRow("0 bytes, export") << "leer.fmz" << QStringList{"export"} << 0 << "";
+        QTest::newRow("0 bytes, check") << "leer.fmz" << QStringList{"check"} << 0 << "";
+        QTest::newRow("LV@ near the end, info") << "lv-near-end.fmz" << QStringList{"info"} << 2
+                                                << "Versuch hinter dem Dateiende zu lesen";
+        QTest::newRow("LV@ near the end, check") << "lv-near-end.fmz" << QStringList{"check"} << 1 << "";
+        QTest::newRow("damaged, check") << "damaged.fmz" << QStringList{"check"} << 1 << "";
+        QTest::newRow("damaged, export") << "damaged.fmz" << QStringList{"export", "--all"} << 0 << "";
+        QTest::newRow("damaged, info") << "damaged.fmz" << QStringList{"info"} << 0 << "";
+        QTest::newRow("random bytes, check") << "zufall.fmz" << QStringList{"check"} << 1 << "";
+        QTest::newRow("random bytes, export csv") << "zufall.fmz" << QStringList{"export", "--format", "csv"} << -1 << "";
+        QTest::newRow("unknown format") << "leer.fmz" << QStringList{"export", "--format", "xml"} << 2 << "xml";
+        QTest::newRow("unknown option") << "leer.fmz" << QStringList{"export", "--verbose"} << 2 << "verbose";
+    }
+    void badInput()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, command);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        if (file == "leer.fmz") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (file == "zufall.fmz") {
+            std::mt19937 rng(7);
+            QByteArray bytes;
+            for (int i = 0; i < 3 * store::RecordSize + 77; ++i)
+                bytes.append(char(rng()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        } else if (file != "." && QFile::exists(fixture(file))) {
+            QVERIFY(QFile::copy(fixture(file), path));
+        }
+        const QByteArray before = contents(path);
+
+        QStringList args{command.first(), file == "." ? dir.path() : path};
+        args += command.mid(1);
+        const Run run = cli(args);
+        if (exitCode >= 0)
+            QCOMPARE(run.exitCode, exitCode);
+        else
+            QVERIFY(run.exitCode == 0 || run.exitCode == 2);
+        if (!message.isEmpty())
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        if (run.exitCode == 2)
+            QCOMPARE(run.err.count('\n') >= 1, true);
+        QCOMPARE(contents(path), before);   // nothing is ever written
+    }
+
+    void usage()
+    {
+        QCOMPARE(cli({}).exitCode, 2);
+        QCOMPARE(cli({"loeschen", "x.fmz"}).exitCode, 2);
+        QCOMPARE(cli({"export"}).exitCode, 2);
+        QCOMPARE(cli({"--help"}).exitCode, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
