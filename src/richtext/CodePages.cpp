@@ -341,10 +341,12 @@ int codePageForCharset(int charset, int documentCodePage)
 
 int codePageForFont(int charset, QStringView fontName, int documentCodePage)
 {
-    if (fontName.compare(u"Symbol", Qt::CaseInsensitive) == 0)
-        return Symbol;
-    int codePage = codePageForCharset(charset, documentCodePage);
-    return codePage == Symbol ? OtherSymbolFont : codePage;
+    // The charset decides, as it does for a rich-edit control: a font that is
+    // merely named "Symbol" with an ANSI charset holds ANSI text.
+    const int codePage = codePageForCharset(charset, documentCodePage);
+    if (codePage != Symbol)
+        return codePage;
+    return fontName.compare(u"Symbol", Qt::CaseInsensitive) == 0 ? Symbol : OtherSymbolFont;
 }
 
 bool isSupported(int codePage)

@@ -16,8 +16,8 @@ constexpr int Default = 1252;
 // charsets give the document's code page.
 int codePageForCharset(int charset, int documentCodePage);
 
-// Code page of a font from the font table: symbol fonts by charset 2 or by
-// name, else the charset's code page.
+// Code page of a font from the font table: the charset's code page; for
+// charset 2 the Symbol font's table or, for other symbol fonts, theirs.
 int codePageForFont(int charset, QStringView fontName, int documentCodePage);
 
 // True when bytes of this code page can be decoded; other code pages are

@@ -195,7 +195,9 @@ void Scanner::scan(const QString& source)
                 }
             }
         }
-        if (c == u'\r' || c == u'\n')
+        // Line ends of the source are no line ends of the text; other
+        // control characters are no text at all.
+        if (c.unicode() < 0x20 && c != u'\t')
             continue;
         m_text.append(c);
     }

@@ -370,8 +370,8 @@ bool Reader::closeGroup()
         --m_excessDepth;
         return true;
     }
-    if (m_groups.size() <= 1)
-        return false; // a "}" before any "{"
+    if (m_groups.size() <= 2)
+        return false; // the group of \rtf1 ends the document; its state ends the last paragraph
 
     const Group closed = m_groups.back();
     m_groups.pop_back();
@@ -397,14 +397,22 @@ bool Reader::closeGroup()
     default:
         break;
     }
-    return m_groups.size() > 1;
+    return true;
 }
 
 void Reader::setDestination(Destination destination)
 {
     // Past the depth limit the current state is shared with the enclosing
-    // groups, so it must not turn into something else.
-    if (m_excessDepth > 0 || m_groups.size() <= 1)
+    // groups, so it must not turn into something else; a group to be
+    // skipped is skipped by counting its braces instead.
+    if (m_excessDepth > 0) {
+        if (destination == Destination::Skip) {
+            --m_excessDepth;
+            m_skipDepth = 1;
+        }
+        return;
+    }
+    if (m_groups.size() <= 1)
         return;
     Group& group = state();
     if (group.destination == destination)
@@ -695,15 +703,15 @@ void Reader::commitFont()
 {
     if (m_entryFont < 0)
         return;
-    const int codePageHint = (m_entryCodePage > 0 && codepages::isSupported(m_entryCodePage))
+    // The name is text even in a symbol font.
+    int nameCodePage = (m_entryCodePage > 0 && codepages::isSupported(m_entryCodePage))
         ? m_entryCodePage
         : codepages::codePageForCharset(m_entryCharset, m_documentCodePage);
+    if (nameCodePage == codepages::Symbol)
+        nameCodePage = m_documentCodePage;
     QString name;
     for (const char b : m_entryName)
-        name.append(codepages::toUnicode(codepages::isSupported(codePageHint) && codePageHint > 0
-                                             ? codePageHint
-                                             : 1252,
-                                         static_cast<unsigned char>(b)));
+        name.append(codepages::toUnicode(nameCodePage, static_cast<unsigned char>(b)));
     name = name.trimmed();
     FontEntry entry;
     entry.family = name;
