@@ -1,0 +1,45 @@
+#pragma once
+
+#include "browser/ColumnSet.h"
+#include "browser/FileProbe.h"
+#include "browser/ListRow.h"
+
+#include "store/FilmRecord.h"
+
+struct ConfigT;
+
+namespace browser {
+
+// Everything a row depends on besides the record, fixed for one pass.
+struct RowContext {
+    const ConfigT* config = nullptr;
+    int accessMode = 0;          // 25 full access, 15 read-only
+    FileProbe imageFolder;       // cover and description files
+    FileProbe pictureFolder;     // "Last Picture folder": cover candidates
+    double now = 0;              // OLE date
+
+    bool fullAccess() const;
+
+    // For a pass over many entries: the folders are read once, now.
+    static RowContext forPass(const ConfigT& config, int accessMode, const QString& imageFolder,
+                              double now);
+    // For one row: each test asks the file system.
+    static RowContext forSingleRow(const ConfigT& config, int accessMode,
+                                   const QString& imageFolder, double now);
+};
+
+// FilmAnzeigen as a pure function: the row for one record at record index key.
+ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& columns,
+                 const RowContext& context);
+
+// The text one data column shows for a record.
+QString cellText(const store::FilmRecord& record, int tag, const RowContext& context);
+
+// Days lent: now - GetOutAt including the time of day, halves to even.
+qint64 daysLent(double now, double getOutAt);
+
+// An OLE date as German short date (dd.MM.yyyy); 0 is 30.12.1899. Damaged
+// values outside the OLE range give an empty text.
+QString oleShortDate(double oleDate);
+
+} // namespace browser

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/FilmRecord.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace browser {
+
+// A program-wide list of distinct values in the order they were first met;
+// two values are the same when they are equal upper-cased.
+class ValueList {
+public:
+    // false when an equal value (upper-cased) is already in the list.
+    bool add(const QString& value);
+    bool contains(const QString& value) const;
+    const QStringList& values() const { return m_values; }
+    qsizetype size() const { return m_values.size(); }
+
+private:
+    QSet<QString> m_keys;      // upper-cased
+    QStringList m_values;
+};
+
+// The value lists the full pass collects for the editor, the lending dialog
+// and the database properties. Created empty at program start, never
+// cleared: values of a database closed earlier stay.
+struct ValueLists {
+    ValueList genres;          // Genre, not empty
+    ValueList formats;         // Format, not empty
+    ValueList sources;         // Quelle, not empty
+    ValueList origins;         // Herkunft, not empty
+    ValueList borrowers;       // GetOutTo of lent entries, also when empty
+    ValueList allBorrowers;    // GetOutTo, not empty
+
+    // Every record but the header record counts, deleted entries included.
+    void collect(const store::FilmRecord& record);
+};
+
+} // namespace browser

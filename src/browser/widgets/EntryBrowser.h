@@ -1,0 +1,118 @@
+#pragma once
+
+#include "browser/BrowserShell.h"
+#include "browser/ColumnSet.h"
+#include "browser/EntryListModel.h"
+#include "browser/RowBuilder.h"
+#include "browser/ValueLists.h"
+
+#include "store/FilmRecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+struct ConfigT;
+class QTimer;
+class QTreeWidgetItem;
+namespace store { class DatabaseSession; }
+
+namespace browser {
+
+class ContentTreeView;
+class EntryListView;
+struct FullPassResult;
+
+// The list page: the entry list `Inhalt`, the content tree `InhaltTree`,
+// their model and the handlers the main window and the other parts call.
+// Owns the program-wide value lists and the overdue list.
+class EntryBrowser : public QObject {
+    Q_OBJECT
+public:
+    EntryBrowser(ConfigT& config, store::DatabaseSession& session, BrowserShell& shell,
+                 QObject* parent = nullptr);
+    ~EntryBrowser() override;
+
+    // The views; the main window puts them into its splitter (which
+    // reparents them).
+    EntryListView* inhalt() const { return m_inhalt; }
+    ContentTreeView* inhaltTree() const { return m_tree; }
+    EntryListModel& model() { return *m_model; }
+
+    // --- Hooks the neighbouring parts fill in ---
+    // InhaltAnzeigen: runs the last search again and returns true when the
+    // display mode is a search; unset or false runs the full pass.
+    std::function<bool()> repeatSearch;
+    std::function<void()> applyPageRule;      // the details pager's page-change rule
+    std::function<void()> resetSearchPanel;   // SucheAktualisieren
+    std::function<void()> resetGalleryEntry;  // InhaltEnter: details follow the list again
+
+    // Entry-changed flag: set by the editing commands, cleared by InhaltAnzeigen.
+    bool entryChanged = false;
+
+    // Grid lines after "Display Gridlines", font slot 0, hints.
+    void applyViewSettings();
+    // SetColumns: the column set from the settings.
+    void SetColumns();
+    // The refresh: the full pass or the last search.
+    void InhaltAnzeigen();
+    // The full pass: rows, tree, value lists, overdue list, reminder.
+    void InhaltAnzeigen2();
+    // One row: mode -1 appends, -2 appends and scrolls to it, 0 or more
+    // rebuilds the row with that list index in place. key is the record
+    // index of the entry in the working copy.
+    void FilmAnzeigen(const store::FilmRecord& record, int mode, qint64 key);
+
+    // Schliessen: no rows, no columns, no tree.
+    void clear();
+
+    // For passes of other parts (the search): a row context for many rows,
+    // and the rows that replace the list.
+    RowContext passContext() const;
+    void showRows(std::vector<ListRow> rows);
+
+    // Record indexes of the selected rows, in list order.
+    QList<qint64> selectedKeys() const;
+    // List index of the first selected row, -1 when none is selected.
+    int firstSelectedRow() const;
+
+    // (tag, width) of the columns in display order, for the close query.
+    QList<QPair<int, int>> columnLayout() const;
+
+    ValueLists& valueLists() { return m_valueLists; }
+    const QStringList& overdueList() const { return m_overdue; }
+
+    // --- Event handlers ---
+    void InhaltChange();
+    void InhaltSelectItem();
+    void InhaltColumnClick(int position);
+    void InhaltColumnDragged();
+    void Timer2Timer();
+    void InhaltEnter();
+    void InhaltExit();
+    void InhaltTreeDblClick(QTreeWidgetItem* node);
+    void Splitter1Moved(int treeWidth);
+
+private:
+    void showPassResult(FullPassResult& result);
+    store::Progress progressFor(qint64 records);
+    void runFilter(const QString& parent, const QString& value);
+    void remember(QTreeWidgetItem* node);
+
+    ConfigT& m_config;
+    store::DatabaseSession& m_session;
+    BrowserShell& m_shell;
+    EntryListModel* m_model = nullptr;
+    EntryListView* m_inhalt = nullptr;
+    ContentTreeView* m_tree = nullptr;
+    QTimer* m_timer2 = nullptr;
+    ValueLists m_valueLists;
+    QStringList m_overdue;
+    QTreeWidgetItem* m_remembered = nullptr;
+    quint64 m_generation = 0;              // bumped by clear(): a pass still running then is dropped
+};
+
+} // namespace browser
