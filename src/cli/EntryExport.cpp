@@ -1,7 +1,7 @@
 #include "cli/EntryExport.h"
 
-#include "platform/OleDate.h"
-
+#include <QDateTime>
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
@@ -9,16 +9,22 @@ namespace cli {
 
 namespace {
 
+// The stored date-time is local wall time; it is written as it stands, so no
+// time-zone rule (a daylight-saving gap) can move it.
 QVariant dateValue(double ole, DateStyle style)
 {
     if (style == DateStyle::Raw)
         return std::isfinite(ole) ? QVariant(ole) : QVariant();
-    const QDateTime when = platform::fromOleDate(ole);
-    if (!when.isValid())
+    // 1 January 100 to 31 December 9999, the range of OLE dates; anything
+    // else comes from a damaged record.
+    if (!std::isfinite(ole) || ole < -657434.0 || ole >= 2958466.0)
         return QVariant();
-    const QString format = when.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
-                                              : QStringLiteral("yyyy-MM-ddTHH:mm:ss");
-    return when.toString(format);
+    constexpr qint64 msPerDay = 86400000;
+    const qint64 totalMs = std::llround(std::fabs(ole) * double(msPerDay));
+    const QDate date = QDate(1899, 12, 30).addDays(ole < 0 ? -(totalMs / msPerDay) : totalMs / msPerDay);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(totalMs % msPerDay));
+    return date.toString(Qt::ISODate) + QLatin1Char('T')
+         + time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
 }
 
 QString numberText(const QVariant& value)
@@ -30,22 +36,25 @@ QString numberText(const QVariant& value)
 
 QByteArray jsonString(const QString& text)
 {
-    QByteArray out = "\"";
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('"');
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"': escaped += QLatin1String("\\\""); break;
+        case '\\': escaped += QLatin1String("\\\\"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
         default:
             if (c.unicode() < 0x20)
-                out += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+                escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else
-                out += QString(c).toUtf8();
+                escaped += c;
         }
     }
-    return out + '"';
+    escaped += QLatin1Char('"');
+    return escaped.toUtf8();
 }
 
 QByteArray jsonValue(const QVariant& value)
@@ -72,23 +81,31 @@ QByteArray jsonValue(const QVariant& value)
 
 class JsonWriter : public ExportWriter {
 public:
-    JsonWriter(QIODevice& out, const QList<ExportField>& fields) : m_out(out), m_fields(fields) {}
+    JsonWriter(QIODevice& out, const QList<ExportField>& fields) : m_out(out), m_fields(fields)
+    {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            m_keys.append((i ? ", " : "") + jsonString(fields[i].name) + ": ");
+    }
     void begin() override { m_out.write("["); }
     void add(const ExportEntry& entry) override
     {
-        QByteArray text = m_first ? "\n  {" : ",\n  {";
+        m_line.clear();
+        m_line += m_first ? "\n  {" : ",\n  {";
         m_first = false;
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
-            text += (i ? ", " : "") + jsonString(m_fields[i].name) + ": "
-                  + jsonValue(m_fields[i].value(entry));
+            m_line += m_keys[i];
+            m_line += jsonValue(m_fields[i].value(entry));
         }
-        m_out.write(text + '}');
+        m_line += '}';
+        m_out.write(m_line);
     }
     void end() override { m_out.write(m_first ? "]\n" : "\n]\n"); }
 
 private:
     QIODevice& m_out;
     const QList<ExportField>& m_fields;
+    QByteArrayList m_keys;     // '"Name": ' and so on, made once
+    QByteArray m_line;         // reused, so its capacity is allocated once
     bool m_first = true;
 };
 
