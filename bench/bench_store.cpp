@@ -111,16 +111,22 @@ int main(int argc, char* argv[])
         copy.times.push_back(millis([&] { plainCopy(database, plainTarget); }));
         QFile::remove(plainTarget);
         syncedCopy.times.push_back(millis([&] { plainCopy(database, plainTarget, true); }));
+        // Every timed step writes a file that does not exist yet, so none of
+        // them pays for dropping an old 183 MB file and the rows compare.
         store::Propertys props;
+        QFile::remove(workingCopy);
         open.times.push_back(millis([&] {
             store::WorkingCopy::copyFile(database, workingCopy);
             store::FileVersionOfDatabase(workingCopy);
             props = store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys()).props;
         }));
+        QFile::remove(workingCopy);
         fastCopy.times.push_back(millis([&] { store::WorkingCopy::copyFile(database, workingCopy); }));
+        QFile::remove(workingCopy);
         durableCopy.times.push_back(millis([&] { platform::copyWholeFile(database, workingCopy); }));
         probe.times.push_back(millis([&] { store::FileVersionOfDatabase(workingCopy); }));
         scan.times.push_back(millis([&] { store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys()); }));
+        QFile::remove(saved);
         save.times.push_back(millis([&] {
             live = store::writeDatabase(workingCopy, saved, props, version).liveEntries;
         }));
