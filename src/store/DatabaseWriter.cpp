@@ -88,7 +88,9 @@ WriteResult writeDatabaseAs(const QString& workingCopyPath, const QString& targe
 {
     const QString targetFolder = imageFolderOf(targetPath);
     platform::makeFolder(targetFolder);
-    if (sameFolder(sourceImageFolder, targetFolder))
+    // Without a source folder there is nothing to copy (and "" must not
+    // become "/").
+    if (sourceImageFolder.isEmpty() || sameFolder(sourceImageFolder, targetFolder))
         return write(workingCopyPath, targetPath, props, programVersion, progress, nullptr);
 
     const QString sourceFolder = platform::withTrailingSlash(sourceImageFolder);

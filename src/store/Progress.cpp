@@ -1,9 +1,11 @@
 #include "store/Progress.h"
 
+#include <utility>
+
 namespace store {
 
-ProgressThrottle::ProgressThrottle(const Progress& progress, int intervalMs)
-    : m_progress(progress), m_intervalMs(intervalMs)
+ProgressThrottle::ProgressThrottle(Progress progress, int intervalMs)
+    : m_progress(std::move(progress)), m_intervalMs(intervalMs)
 {
     m_timer.start();
 }

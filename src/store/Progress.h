@@ -15,7 +15,7 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // pass over 100,000 records does not spend its time repainting.
 class ProgressThrottle {
 public:
-    explicit ProgressThrottle(const Progress& progress, int intervalMs = 50);
+    explicit ProgressThrottle(Progress progress, int intervalMs = 50);
     void tick(qint64 done, qint64 total) {
         if (m_progress && m_timer.hasExpired(m_intervalMs))
             fire(done, total);
@@ -24,7 +24,7 @@ public:
     void fire(qint64 done, qint64 total);
 
 private:
-    const Progress& m_progress;
+    Progress m_progress;
     QElapsedTimer m_timer;
     int m_intervalMs;
 };
