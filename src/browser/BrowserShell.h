@@ -34,6 +34,9 @@ public:
     virtual void Nachricht(const QString& text, const QString& caption) = 0;
     // Writes all settings to the registry; the shell reports a failure.
     virtual void writeSettings() = 0;
+    // A failure of a handler that ran from a list or tree event (a file
+    // error while reading the working copy): shown as an error box, OK only.
+    virtual void showError(const QString& text) = 0;
 };
 
 } // namespace browser

@@ -81,6 +81,8 @@ private:
 class ContentTreeBuilder {
 public:
     explicit ContentTreeBuilder(const ConfigT& config);
+    ContentTreeBuilder(const ContentTreeBuilder&) = delete;   // holds pointers into its tree
+    ContentTreeBuilder& operator=(const ContentTreeBuilder&) = delete;
     void collect(const store::FilmRecord& record);
     // Sorts the children and hands the tree over.
     ContentTree finish();

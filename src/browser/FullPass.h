@@ -30,8 +30,11 @@ struct FullPassResult {
 // to the program-wide value lists.
 class FullPass {
 public:
-    FullPass(const ConfigT& config, const ColumnList& columns, RowContext context,
+    // The columns are copied: the column set may change while the pass
+    // lets the window handle events.
+    FullPass(const ConfigT& config, ColumnList columns, RowContext context,
              ValueLists& valueLists);
+    const ColumnList& columns() const { return m_columns; }
 
     // Throws platform::FileError when the working copy cannot be read; the
     // result then keeps what was gathered so far (the tree is sorted).
@@ -43,7 +46,7 @@ private:
                std::optional<ContentTreeBuilder>& tree);
 
     const ConfigT& m_config;
-    const ColumnList& m_columns;
+    ColumnList m_columns;
     RowContext m_context;
     ValueLists& m_valueLists;
     FullPassResult m_result;

@@ -7,6 +7,7 @@
 #include "browser/ValueLists.h"
 
 #include "store/FilmRecord.h"
+#include "store/Progress.h"
 
 #include <QList>
 #include <QObject>
@@ -97,10 +98,10 @@ public:
     void Splitter1Moved(int treeWidth);
 
 private:
-    void showPassResult(FullPassResult& result);
-    store::Progress progressFor(qint64 records);
+    store::Progress passProgress();
+    void installRows(std::vector<ListRow> rows, const ColumnList& builtFor);
+    void showPassResult(FullPassResult& result, const ColumnList& builtFor);
     void runFilter(const QString& parent, const QString& value);
-    void remember(QTreeWidgetItem* node);
 
     ConfigT& m_config;
     store::DatabaseSession& m_session;

@@ -1,0 +1,185 @@
+#include "browser/ContentTree.h"
+
+#include "browser/Lending.h"
+
+#include "settings/ConfigT.h"
+#include "platform/GermanFormat.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <numeric>
+
+namespace browser {
+
+namespace {
+
+struct CategoryInfo {
+    const char* text;
+    int image;
+};
+
+// Indexed by Category; images are indexes into the picture list.
+const CategoryInfo kCategories[CategoryCount + 1] = {
+    {"Alles Anzeigen", 72},
+    {"Bewertung", 74},
+    {"Darsteller", 25},
+    {"Format", 66},
+    {"FsK Einstufung", 45},
+    {"Genres", 54},
+    {"Herkunft", 47},
+    {"Jahr", 23},
+    {"Quellmaterial", 56},
+    {"Regie", 7},
+    {"Akt. Verleihadressen", 73},
+};
+
+constexpr int BorrowerImage = 48;
+constexpr int RatingImageBase = 75;
+
+int index(Category category)
+{
+    return int(category);
+}
+
+void sortItems(std::vector<TreeItem>& items, const QCollator& collator)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(items.size());
+    for (const TreeItem& item : items)
+        keys.push_back(collator.sortKey(item.text));
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<TreeItem> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t at : order)
+        sorted.push_back(std::move(items[at]));
+    items = std::move(sorted);
+}
+
+} // namespace
+
+QString categoryText(Category category)
+{
+    return QString::fromLatin1(kCategories[index(category)].text);
+}
+
+int categoryImage(Category category)
+{
+    return kCategories[index(category)].image;
+}
+
+bool categoryEnabled(const ConfigT& config, Category category)
+{
+    if (category == Category::AllesAnzeigen)
+        return true;
+    const int position = index(category);
+    return config.showContaintsTree && config.containtsTreeItems.size() >= position
+        && config.containtsTreeItems.at(position - 1) == QLatin1Char('+');
+}
+
+ContentTree ContentTree::empty(const ConfigT& config)
+{
+    ContentTree tree;
+    for (int i = 0; i <= CategoryCount; ++i) {
+        const auto category = Category(i);
+        if (!categoryEnabled(config, category))
+            continue;
+        TreeNode node{category, categoryText(category), categoryImage(category), {}};
+        if (category == Category::Verleihadressen) {
+            node.children.push_back({QString::fromLatin1(AllLentNode), BorrowerImage});
+            node.children.push_back({QString::fromLatin1(OverdueNode), 60});
+        }
+        tree.nodes.push_back(std::move(node));
+    }
+    return tree;
+}
+
+TreeNode* ContentTree::findCategoryNode(const QString& text)
+{
+    const QString wanted = text.toUpper();
+    for (TreeNode& node : nodes) {
+        if (node.text.toUpper() == wanted)
+            return &node;
+    }
+    return nullptr;
+}
+
+void ContentTree::sortChildren()
+{
+    QCollator collator(platform::german::locale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (TreeNode& node : nodes)
+        sortItems(node.children, collator);
+}
+
+bool SeenSet::isNew(const QString& value) const
+{
+    // The set is exact only for values without "@" among values without
+    // "@"; an empty value is "@@", which a value starting or ending with "@"
+    // also produces.
+    if (m_textOnly || value.isEmpty() || value.contains(QLatin1Char('@')))
+        return !m_text.contains(QLatin1Char('@') + value + QLatin1Char('@'));
+    return !m_values.contains(value);
+}
+
+void SeenSet::add(const QString& value)
+{
+    m_values.insert(value);
+    m_text += value + QLatin1Char('@');
+    if (value.contains(QLatin1Char('@')))
+        m_textOnly = true;
+}
+
+ContentTreeBuilder::ContentTreeBuilder(const ConfigT& config)
+    : m_tree(ContentTree::empty(config))
+{
+    for (TreeNode& node : m_tree.nodes)
+        m_node[std::size_t(index(node.category))] = &node;
+}
+
+void ContentTreeBuilder::offer(Category category, const QString& value, int childImage)
+{
+    TreeNode* node = m_node[std::size_t(index(category))];
+    SeenSet& seen = m_seen[std::size_t(index(category))];
+    if (!node || !seen.isNew(value))
+        return;
+    node->children.push_back({value, childImage});
+    seen.add(value);
+}
+
+void ContentTreeBuilder::collect(const store::FilmRecord& record)
+{
+    if (store::kindOf(record) != store::RecordKind::Live)
+        return;
+    for (const QString& actor : record.Darsteller) {
+        if (!actor.isEmpty())
+            offer(Category::Darsteller, actor, categoryImage(Category::Darsteller));
+    }
+    if (!record.Regisseur.isEmpty())
+        offer(Category::Regie, record.Regisseur, categoryImage(Category::Regie));
+    const bool hasFormat = !record.Format.isEmpty();
+    if (hasFormat)
+        offer(Category::Format, record.Format, categoryImage(Category::Format));
+    offer(Category::Bewertung, QString::number(record.Note), RatingImageBase + record.Note);
+    if (record.GetOut && !record.GetOutTo.isEmpty())
+        offer(Category::Verleihadressen, record.GetOutTo, BorrowerImage);
+    // Origin and year follow the format's condition, as the tree always did.
+    if (hasFormat) {
+        offer(Category::Herkunft, record.Herkunft, categoryImage(Category::Herkunft));
+        offer(Category::Jahr, QString::number(record.Jahr), categoryImage(Category::Jahr));
+    }
+    offer(Category::Genres, record.Genre, categoryImage(Category::Genres));
+    offer(Category::Quellmaterial, record.Quelle, categoryImage(Category::Quellmaterial));
+    offer(Category::FskEinstufung, QString::number(record.Fsk), categoryImage(Category::FskEinstufung));
+}
+
+ContentTree ContentTreeBuilder::finish()
+{
+    m_tree.sortChildren();
+    m_node.fill(nullptr);
+    return std::move(m_tree);
+}
+
+} // namespace browser

@@ -1,0 +1,230 @@
+#include "browser/RowBuilder.h"
+
+#include "settings/ConfigT.h"
+#include "store/HeaderScan.h"
+
+#include "platform/GermanFormat.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace browser {
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+// The range OLE dates cover (1 January 100 to 31 December 9999).
+constexpr double kOldest = -657434.0;
+constexpr double kNewest = 2958466.0;
+
+const char* const kCoverCandidateExtensions[] = {".jpg", ".jpeg", ".bmp", ".gif"};
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("Ja") : QStringLiteral("Nein");
+}
+
+QString actorList(const store::FilmRecord& record)
+{
+    QString text;
+    for (const QString& actor : record.Darsteller) {
+        if (actor.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += QLatin1String(", ");
+        text += actor;
+    }
+    return text;
+}
+
+bool coverCandidateExists(const store::FilmRecord& record, const RowContext& context)
+{
+    for (const char* extension : kCoverCandidateExtensions) {
+        if (context.pictureFolder.exists(record.Name + QLatin1String(extension)))
+            return true;
+    }
+    return false;
+}
+
+// "Nr." with the cover marks: " C" when a cover is named, then "+" when its
+// file exists, "-" when it does not, or " >>" when no cover is named but a
+// picture named after the entry waits in the last picture folder.
+QString nrText(const store::FilmRecord& record, const RowContext& context, bool coverExists)
+{
+    QString text = QString::number(record.Nr);
+    if (!record.Imagename.isEmpty())
+        text += QLatin1String(" C");
+    if (coverExists)
+        text += QLatin1Char('+');
+    else if (text.contains(QLatin1Char('C')))
+        text += QLatin1Char('-');
+    else if (context.config->markEntrysForAddCover && coverCandidateExists(record, context))
+        text += QLatin1String(" >>");
+    return text;
+}
+
+QString nameText(const store::FilmRecord& record, const RowContext& context)
+{
+    if (!record.GetOut || !context.config->displayDetailinfo || !context.fullAccess())
+        return record.Name;
+    return record.Name + QLatin1String(" [Verliehen an: ") + record.GetOutTo
+        + QLatin1String(", seit: ") + oleShortDate(record.GetOutAt) + QLatin1String(" = ")
+        + QString::number(daysLent(context.now, record.GetOutAt)) + QLatin1String(" Tage]");
+}
+
+QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext& context,
+                     bool coverExists)
+{
+    switch (tag) {
+    case 0: return nrText(record, context, coverExists);
+    case 1: return nameText(record, context);
+    case 2: return record.Genre;
+    case 3: return record.Format;
+    case 4: return record.Quelle;
+    case 5: return record.Herkunft;
+    case 6: return QString::number(record.Jahr);
+    case 7: return QString::number(record.Fsk);
+    case 8: return QString::number(record.Filmlaenge);
+    case 9: return record.Regisseur;
+    case 10: return actorList(record);
+    case 11: return oleShortDate(record.LastView);
+    case 12: return QString::number(record.TotalView);
+    case 13: return oleShortDate(record.LastEdit);
+    case 14: return QString::number(record.DiscCount);
+    case 15: return yesNo(record.Stereo);
+    case 16: return yesNo(record.Dolby);
+    case 17: return yesNo(record.Audio);
+    case 18: return yesNo(record.Subtitles);
+    case 19: return yesNo(record.GetOut);
+    case 20: return record.GetOutTo;
+    case 21: return oleShortDate(record.GetOutAt);
+    case 22: return QString::number(record.Note);
+    case 23: return QString::number(record.ErrorCount);
+    case 24: return record.ErrorDesc;
+    case 25: return oleShortDate(record.OnlineAbgleich);
+    default: return QString();
+    }
+}
+
+QString summaryText(const store::FilmRecord& record, const RowContext& context, bool coverExists,
+                    bool descriptionExists)
+{
+    QString text;
+    if (coverExists)
+        text += QLatin1String("Cover: JA ");
+    if (descriptionExists)
+        text += QLatin1String("Beschreibung: JA ");
+    if (context.fullAccess()) {
+        text += QLatin1String("Verliehen an: ") + record.GetOutTo + QLatin1String(" seit: ")
+            + oleShortDate(record.GetOutAt);
+    }
+    return text;
+}
+
+int stateImageOf(bool lent, bool descriptionExists, bool fullAccess)
+{
+    // Read-only access does not show lending.
+    if (lent && fullAccess)
+        return descriptionExists ? images::LentWithDescription : images::LentNoDescription;
+    return descriptionExists ? images::NotLentWithDescription : images::NotLentNoDescription;
+}
+
+void appendTwoDigits(QChar*& out, int value)
+{
+    *out++ = QLatin1Char(char('0' + value / 10));
+    *out++ = QLatin1Char(char('0' + value % 10));
+}
+
+} // namespace
+
+bool RowContext::fullAccess() const
+{
+    return accessMode == store::FullAccess;
+}
+
+RowContext RowContext::forPass(const ConfigT& config, int accessMode, const QString& imageFolder,
+                               double now)
+{
+    RowContext context;
+    context.config = &config;
+    context.accessMode = accessMode;
+    context.imageFolder = FileProbe::snapshot(imageFolder);
+    // The picture folder can be large and is only asked with the setting on.
+    if (config.markEntrysForAddCover)
+        context.pictureFolder = FileProbe::snapshot(config.lastPictureFolder);
+    context.now = now;
+    return context;
+}
+
+RowContext RowContext::forSingleRow(const ConfigT& config, int accessMode,
+                                    const QString& imageFolder, double now)
+{
+    RowContext context;
+    context.config = &config;
+    context.accessMode = accessMode;
+    context.imageFolder = FileProbe::direct(imageFolder);
+    context.pictureFolder = FileProbe::direct(config.lastPictureFolder);
+    context.now = now;
+    return context;
+}
+
+ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& columns,
+                 const RowContext& context)
+{
+    const bool coverExists = context.imageFolder.exists(record.Imagename);
+    const bool descriptionExists = context.imageFolder.exists(record.DescFile);
+
+    ListRow row;
+    row.key = key;
+    row.subItems.reserve(qsizetype(columns.size()) + 1);
+    for (const ColumnSpec& column : columns) {
+        if (!column.isKey())
+            row.subItems.append(cellTextWith(record, column.tag, context, coverExists));
+    }
+    const QString summary = summaryText(record, context, coverExists, descriptionExists);
+    if (!summary.isEmpty())
+        row.subItems.append(summary);
+
+    row.stateImage = stateImageOf(record.GetOut, descriptionExists, context.fullAccess());
+    if (context.fullAccess() && record.GetOut
+        && daysLent(context.now, record.GetOutAt) > context.config->longestGetout)
+        row.image = images::Overdue;
+    return row;
+}
+
+QString cellText(const store::FilmRecord& record, int tag, const RowContext& context)
+{
+    return cellTextWith(record, tag, context, context.imageFolder.exists(record.Imagename));
+}
+
+qint64 daysLent(double now, double getOutAt)
+{
+    return platform::german::roundHalfEven(now - getOutAt);
+}
+
+QString oleShortDate(double oleDate)
+{
+    if (!std::isfinite(oleDate) || oleDate < kOldest || oleDate >= kNewest)
+        return QString();
+    // The same day the OLE date converter gives (rounded to the
+    // millisecond), without building a QDateTime in local time for every
+    // cell of a 100,000-row pass.
+    const qint64 totalMs = std::llround(std::fabs(oleDate) * double(kMsPerDay));
+    const qint64 days = totalMs / kMsPerDay;
+    static const QDate epoch(1899, 12, 30);
+    const QDate date = epoch.addDays(oleDate < 0 ? -days : days);
+
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    QString text(10, Qt::Uninitialized);
+    QChar* out = text.data();
+    appendTwoDigits(out, day);
+    *out++ = QLatin1Char('.');
+    appendTwoDigits(out, month);
+    *out++ = QLatin1Char('.');
+    appendTwoDigits(out, year / 100);
+    appendTwoDigits(out, year % 100);
+    return text;
+}
+
+} // namespace browser

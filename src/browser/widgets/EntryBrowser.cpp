@@ -1,0 +1,396 @@
+#include "browser/widgets/EntryBrowser.h"
+
+#include "browser/FullPass.h"
+#include "browser/Lending.h"
+#include "browser/widgets/BrowserIcons.h"
+#include "browser/widgets/ContentTreeView.h"
+#include "browser/widgets/EntryListView.h"
+
+#include "settings/ConfigT.h"
+#include "settings/FontSlots.h"
+#include "store/DatabaseSession.h"
+#include "store/WorkingCopy.h"
+
+#include "platform/OleDate.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTimer>
+#include <exception>
+#include <set>
+
+namespace browser {
+
+namespace {
+
+// Handlers that run from list and tree events have no command guard around
+// them; a failure is shown here and must not unwind through Qt.
+template <typename Handler>
+void guarded(BrowserShell& shell, Handler handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        shell.showError(QString::fromUtf8(error.what()));
+    }
+}
+
+int recordsIn(const QString& path)
+{
+    return int(qMin<qint64>(QFileInfo(path).size() / store::RecordSize, INT_MAX));
+}
+
+} // namespace
+
+EntryBrowser::EntryBrowser(ConfigT& config, store::DatabaseSession& session, BrowserShell& shell,
+                           QObject* parent)
+    : QObject(parent), m_config(config), m_session(session), m_shell(shell)
+{
+    m_model = new EntryListModel(config, this);
+    m_model->setDecorationProvider(rowDecoration);
+    m_inhalt = new EntryListView;
+    m_inhalt->setModel(m_model);
+    m_tree = new ContentTreeView;
+
+    m_timer2 = new QTimer(this);
+    m_timer2->setInterval(2);
+    m_timer2->setSingleShot(true);
+    connect(m_timer2, &QTimer::timeout, this, [this] { guarded(m_shell, [this] { Timer2Timer(); }); });
+
+    auto change = [this] { InhaltChange(); };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, change);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, change);
+    connect(m_model, &QAbstractItemModel::modelReset, this, change);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, change);
+    connect(m_inhalt->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { guarded(m_shell, [this] { InhaltSelectItem(); }); });
+    connect(m_inhalt, &EntryListView::columnClicked, this,
+            [this](int position) { InhaltColumnClick(position); });
+    connect(m_inhalt, &EntryListView::columnDragged, this, [this] { InhaltColumnDragged(); });
+    connect(m_inhalt, &EntryListView::entered, this, [this] { InhaltEnter(); });
+    connect(m_inhalt, &EntryListView::exited, this, [this] { guarded(m_shell, [this] { InhaltExit(); }); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
+        guarded(m_shell, [this, node] { InhaltTreeDblClick(node); });
+    });
+}
+
+EntryBrowser::~EntryBrowser()
+{
+    // The views may sit in the main window's splitter by now; deleting them
+    // takes them out of it, and no view outlives the model it shows.
+    delete m_inhalt;
+    delete m_tree;
+}
+
+void EntryBrowser::applyViewSettings()
+{
+    m_inhalt->setShowGrid(m_config.displayGridlines);
+    QFont font = m_inhalt->font();
+    QColor color;
+    ApplyFont(m_config, 0, font, color);
+    m_inhalt->setFont(font);
+    if (color.isValid()) {
+        QPalette palette = m_inhalt->palette();
+        palette.setColor(QPalette::Text, color);
+        m_inhalt->setPalette(palette);
+    }
+    m_inhalt->setHintsEnabled(m_config.displayBaloonInfo);
+}
+
+void EntryBrowser::SetColumns()
+{
+    m_inhalt->setHintsEnabled(m_config.displayBaloonInfo);
+    m_model->setColumns(browser::SetColumns(m_config));
+    m_inhalt->applyColumnWidths(m_model->columns());
+}
+
+void EntryBrowser::InhaltAnzeigen()
+{
+    entryChanged = false;
+    if (applyPageRule)
+        applyPageRule();
+    if (resetSearchPanel)
+        resetSearchPanel();
+    if (repeatSearch && repeatSearch())
+        return;
+    InhaltAnzeigen2();
+}
+
+RowContext EntryBrowser::passContext() const
+{
+    return RowContext::forPass(m_config, m_session.accessMode, m_session.imageFolder,
+                               platform::oleNow());
+}
+
+store::Progress EntryBrowser::passProgress()
+{
+    // forEachRecord calls this at most every 50 ms.
+    return [this](qint64 done, qint64 /*total*/) {
+        m_shell.setProgress(int(qMin<qint64>(done, INT_MAX)));
+        m_shell.keepAlive();
+    };
+}
+
+void EntryBrowser::installRows(std::vector<ListRow> rows, const ColumnList& builtFor)
+{
+    // The column set may have changed while the window handled events:
+    // show the rows under the columns they were built for, then carry them
+    // over to the current set.
+    if (m_model->columns() == builtFor) {
+        m_model->setRows(std::move(rows));
+        return;
+    }
+    const ColumnList current = m_model->columns();
+    m_model->setColumns(builtFor);
+    m_model->setRows(std::move(rows));
+    m_model->setColumns(current);
+}
+
+void EntryBrowser::showPassResult(FullPassResult& result, const ColumnList& builtFor)
+{
+    installRows(std::move(result.rows), builtFor);
+    if (result.tree)
+        m_tree->showTree(*result.tree);
+    m_overdue = result.overdue;
+}
+
+void EntryBrowser::InhaltAnzeigen2()
+{
+    const QString path = m_session.workingCopyPath;
+    if (path.isEmpty())
+        return;
+    const quint64 generation = m_generation;
+    const int records = recordsIn(path);
+
+    m_shell.beginProgress(records);
+    m_model->clear();
+    m_overdue.clear();
+    const bool treeShown = m_config.showContaintsTree;
+    if (treeShown) {
+        m_tree->showTree(ContentTree::empty(m_config));
+        m_remembered = nullptr;
+    }
+
+    FullPass pass(m_config, m_model->columns(), passContext(), m_valueLists);
+    try {
+        pass.run(path, passProgress());
+    } catch (...) {
+        // The list and the tree keep what the pass had read.
+        if (generation == m_generation)
+            showPassResult(pass.result(), pass.columns());
+        m_shell.endProgress();
+        throw;
+    }
+    if (generation != m_generation) {
+        // The database was closed while the pass let the window work.
+        m_shell.endProgress();
+        return;
+    }
+    showPassResult(pass.result(), pass.columns());
+
+    if (resetSearchPanel)
+        resetSearchPanel();
+    m_shell.closeSplash();
+    const QString reminder = reminderText(m_config, m_overdue, m_session.loaded, m_session.open,
+                                          m_session.accessMode);
+    if (!reminder.isEmpty())
+        m_shell.Nachricht(reminder, QString::fromLatin1(ReminderCaption));
+    if (treeShown)
+        m_remembered = m_tree->firstNode();
+    m_shell.endProgress();
+}
+
+void EntryBrowser::FilmAnzeigen(const store::FilmRecord& record, int mode, qint64 key)
+{
+    const RowContext context = RowContext::forSingleRow(m_config, m_session.accessMode,
+                                                        m_session.imageFolder, platform::oleNow());
+    ListRow row = buildRow(record, key, m_model->columns(), context);
+    if (mode >= 0) {
+        m_model->replaceRow(mode, std::move(row));
+        return;
+    }
+    m_model->appendRow(std::move(row));
+    if (mode == -2)
+        m_inhalt->scrollTo(m_model->index(m_model->rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
+}
+
+void EntryBrowser::clear()
+{
+    ++m_generation;
+    m_timer2->stop();
+    m_model->setRows({});
+    m_model->setColumns({});
+    m_tree->clear();
+    m_remembered = nullptr;
+}
+
+void EntryBrowser::showRows(std::vector<ListRow> rows)
+{
+    m_model->setRows(std::move(rows));
+}
+
+QList<qint64> EntryBrowser::selectedKeys() const
+{
+    std::set<int> rows;
+    for (const QItemSelectionRange& range : m_inhalt->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.insert(row);
+    }
+    QList<qint64> keys;
+    for (int row : rows)
+        keys.append(m_model->row(row).key);
+    return keys;
+}
+
+int EntryBrowser::firstSelectedRow() const
+{
+    int first = -1;
+    for (const QItemSelectionRange& range : m_inhalt->selectionModel()->selection()) {
+        if (first < 0 || range.top() < first)
+            first = range.top();
+    }
+    return first;
+}
+
+QList<QPair<int, int>> EntryBrowser::columnLayout() const
+{
+    QList<QPair<int, int>> layout;
+    const QList<int> widths = m_inhalt->visualWidths();
+    const ColumnList& columns = m_model->columns();
+    for (int position = 0; position < widths.size(); ++position) {
+        const int logical = m_inhalt->logicalAt(position);
+        if (logical >= 0 && logical < int(columns.size()))
+            layout.append({columns[std::size_t(logical)].tag, widths[position]});
+    }
+    return layout;
+}
+
+void EntryBrowser::InhaltChange()
+{
+    m_shell.setStatus(4, QString::number(m_model->rowCount()) + QStringLiteral(" Einträge werden dargestellt."),
+                      BrowserShell::StatusIcon::Entries);
+    if (m_session.changed) {
+        m_shell.setStatus(2, QStringLiteral("Datei geändert"), BrowserShell::StatusIcon::Changed);
+        m_shell.setChangedPanelAsButton(true);
+        m_shell.setSaveEnabled(true);
+    } else {
+        m_shell.setStatus(2, QStringLiteral("Datei unverändert"), BrowserShell::StatusIcon::Unchanged);
+        m_shell.setChangedPanelAsButton(false);
+        m_shell.setSaveEnabled(false);
+    }
+}
+
+void EntryBrowser::InhaltSelectItem()
+{
+    const int row = firstSelectedRow();
+    if (row < 0 || m_session.workingCopyPath.isEmpty())
+        return;
+    m_session.readCurrent(m_model->row(row).key);
+    const store::FilmRecord& current = m_session.current;
+    m_shell.setLendingCaption(current.GetOut ? QStringLiteral("Verliehen an: ") + current.GetOutTo
+                                             : QStringLiteral("Nicht verliehen."));
+}
+
+void EntryBrowser::InhaltColumnClick(int position)
+{
+    m_model->columnClicked(position);
+}
+
+void EntryBrowser::InhaltColumnDragged()
+{
+    QList<int> tags;
+    for (const auto& [tag, width] : columnLayout())
+        tags.append(tag);
+    m_config.columnPositions = columnPositionsText(tags);
+    m_timer2->start();
+}
+
+void EntryBrowser::Timer2Timer()
+{
+    m_timer2->stop();
+    // Re-creating the columns keeps the rows, so the selection can stay.
+    const QItemSelection selection = m_inhalt->selectionModel()->selection();
+    QList<QPair<int, int>> selectedRanges;
+    for (const QItemSelectionRange& range : selection)
+        selectedRanges.append({range.top(), range.bottom()});
+    const int currentRow = m_inhalt->currentIndex().row();
+
+    m_inhalt->setUpdatesEnabled(false);
+    SetColumns();
+    QItemSelection restored;
+    const int lastColumn = m_model->columnCount() - 1;
+    for (const auto& [top, bottom] : selectedRanges)
+        restored.select(m_model->index(top, 0), m_model->index(bottom, qMax(0, lastColumn)));
+    if (currentRow >= 0)
+        m_inhalt->selectionModel()->setCurrentIndex(m_model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+    m_inhalt->selectionModel()->select(restored, QItemSelectionModel::ClearAndSelect);
+    m_inhalt->setUpdatesEnabled(true);
+}
+
+void EntryBrowser::InhaltEnter()
+{
+    if (resetGalleryEntry)
+        resetGalleryEntry();
+}
+
+void EntryBrowser::InhaltExit()
+{
+    // Widths of columns 8 to 25 are taken only when the main window closes.
+    for (const auto& [tag, width] : columnLayout()) {
+        if (tag >= 0 && tag <= 7)
+            m_config.columnWidth[std::size_t(tag)] = width;
+    }
+    m_shell.writeSettings();
+}
+
+void EntryBrowser::InhaltTreeDblClick(QTreeWidgetItem* node)
+{
+    if (node == m_remembered)
+        return;
+    m_remembered = node;
+    if (!node)
+        return;
+    if (!node->parent()) {
+        // Category nodes do nothing; only "Alles Anzeigen" lists again.
+        if (node == m_tree->firstNode())
+            runFilter(QString(), node->text(0));
+        return;
+    }
+    runFilter(node->parent()->text(0), node->text(0));
+}
+
+void EntryBrowser::runFilter(const QString& parent, const QString& value)
+{
+    const QString path = m_session.workingCopyPath;
+    if (path.isEmpty())
+        return;
+    const quint64 generation = m_generation;
+    const int records = recordsIn(path);
+    const ColumnList columns = m_model->columns();
+    const RowContext context = passContext();
+
+    m_model->clear();
+    m_shell.beginProgress(records);
+    std::vector<ListRow> rows;
+    auto show = [&] {
+        if (generation == m_generation)
+            installRows(std::move(rows), columns);
+    };
+    try {
+        filterPass(path, parent, value, columns, context, rows, passProgress());
+    } catch (...) {
+        show();
+        m_shell.endProgress();
+        throw;
+    }
+    show();
+    m_shell.endProgress();
+}
+
+void EntryBrowser::Splitter1Moved(int treeWidth)
+{
+    m_config.containtsTreeWidth = treeWidth;
+}
+
+} // namespace browser

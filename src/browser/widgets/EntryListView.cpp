@@ -1,0 +1,124 @@
+#include "browser/widgets/EntryListView.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+
+namespace browser {
+
+namespace {
+
+// Focus that moves to a popup or away with the whole window does not leave
+// the list in the sense of the list's enter and exit events.
+bool movesWithinWindow(const QFocusEvent* event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+EntryListView::EntryListView(QWidget* parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("Inhalt"));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+    setIconSize(QSize(34, 16));
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    // One fixed height for every row: the view then never measures rows,
+    // which keeps 100,000 rows as quick as 100.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(1);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(header, &QHeaderView::sectionMoved, this, [this] { emit columnDragged(); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int logical) { emit columnClicked(horizontalHeader()->visualIndex(logical)); });
+    connect(header, &QHeaderView::sectionResized, this, &EntryListView::keepMinimumWidth);
+    applyRowHeight();
+}
+
+void EntryListView::applyColumnWidths(const ColumnList& columns)
+{
+    m_columns = columns;
+    QHeaderView* header = horizontalHeader();
+    // A new column set is shown in its own order.
+    for (int position = 0; position < header->count(); ++position) {
+        const int logical = header->logicalIndex(position);
+        if (logical != position)
+            header->moveSection(header->visualIndex(position), position);
+    }
+    const int count = qMin(header->count(), int(columns.size()));
+    for (int i = 0; i < count; ++i) {
+        const ColumnSpec& column = columns[std::size_t(i)];
+        int width = qMax(column.width, column.minWidth);
+        if (column.maxWidth > 0)
+            width = qMin(width, column.maxWidth);
+        header->setSectionResizeMode(i, column.isKey() ? QHeaderView::Fixed : QHeaderView::Interactive);
+        header->resizeSection(i, width);
+    }
+}
+
+QList<int> EntryListView::visualWidths() const
+{
+    QList<int> widths;
+    const QHeaderView* header = horizontalHeader();
+    for (int position = 0; position < header->count(); ++position)
+        widths.append(header->sectionSize(header->logicalIndex(position)));
+    return widths;
+}
+
+int EntryListView::logicalAt(int position) const
+{
+    return horizontalHeader()->logicalIndex(position);
+}
+
+void EntryListView::applyRowHeight()
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(qMax(fontMetrics().height(), iconSize().height()) + 4);
+}
+
+void EntryListView::keepMinimumWidth(int logical, int /*oldSize*/, int newSize)
+{
+    if (logical < 0 || logical >= int(m_columns.size()))
+        return;
+    const int minimum = m_columns[std::size_t(logical)].minWidth;
+    if (newSize < minimum)
+        horizontalHeader()->resizeSection(logical, minimum);
+}
+
+void EntryListView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    if (movesWithinWindow(event))
+        emit entered();
+}
+
+void EntryListView::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    if (movesWithinWindow(event))
+        emit exited();
+}
+
+void EntryListView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyRowHeight();
+}
+
+} // namespace browser
