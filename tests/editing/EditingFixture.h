@@ -1,0 +1,110 @@
+#pragma once
+
+// An open database without a screen: a working copy built from records in a
+// temp folder of its own, the session around it, settings and a scripted
+// prompter. Records written are checked by reading the working copy back.
+
+#include "store/DatabaseSession.h"
+#include "store/DatabaseView.h"
+#include "store/FilmRecord.h"
+#include "store/HeaderScan.h"
+#include "store/SideFiles.h"
+#include "store/WorkingCopy.h"
+
+#include "platform/OleDate.h"
+#include "platform/ScriptedPrompter.h"
+#include "settings/ConfigT.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class SilentView : public store::DatabaseView {
+public:
+    void enabledButtons() override {}
+    void disabledButtons() override {}
+    void refreshList() override {}
+    void clearBrowser() override {}
+    void setStatus(int, const QString&, StatusIcon) override {}
+    void setChangedPanelAsButton(bool) override {}
+    void beginProgress(int) override {}
+    void setProgress(int) override {}
+    void endProgress() override {}
+    void showConversionProgress(bool) override {}
+    void rebuildRecentMenu(const QStringList&) override {}
+    void closeMainWindow() override {}
+    void keepAlive() override {}
+};
+
+struct OpenDatabase {
+    QTemporaryDir dir;
+    ConfigT config;
+    platform::ScriptedPrompter prompter;
+    SilentView view;
+    store::DatabaseSession session{config, prompter, view, QStringLiteral("1.0.5.2")};
+
+    explicit OpenDatabase(const QList<store::FilmRecord>& records = {})
+    {
+        config.tempDirectory = dir.filePath(QStringLiteral("temp/"));
+        QDir().mkpath(config.tempDirectory);
+        session.databasePath = dir.filePath(QStringLiteral("Sammlung.fmz"));
+        session.workingCopyPath = config.tempDirectory + QStringLiteral("Sammlung.fmz");
+        session.imageFolder = store::imageFolderOf(session.databasePath);
+        QDir().mkpath(session.imageFolder);
+        session.props.Author = QStringLiteral("Tester");
+        session.accessMode = store::FullAccess;
+        session.open = true;
+        store::WorkingCopy::createEmpty(session.workingCopyPath);
+        store::WorkingCopy copy(session.workingCopyPath);
+        for (const store::FilmRecord& record : records)
+            copy.append(record);
+    }
+
+    store::FilmRecord read(qint64 index) const
+    {
+        return store::WorkingCopy(session.workingCopyPath, store::WorkingCopy::Mode::ReadOnly).read(index);
+    }
+    qint64 count() const
+    {
+        return store::WorkingCopy(session.workingCopyPath, store::WorkingCopy::Mode::ReadOnly).count();
+    }
+    QByteArray rawBytes() const
+    {
+        QFile file(session.workingCopyPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString imageFile(const QString& name) const { return session.imageFolder + name; }
+    QString folder(const QString& name) const
+    {
+        const QString path = dir.filePath(name) + QLatin1Char('/');
+        QDir().mkpath(path);
+        return path;
+    }
+};
+
+inline store::FilmRecord film(const QString& name, qint32 nr)
+{
+    store::FilmRecord record;
+    record.Name = name;
+    record.Nr = nr;
+    record.InUse = true;
+    record.Genre = QStringLiteral("Drama");
+    record.Format = QStringLiteral("DVD");
+    record.Quelle = QStringLiteral("Kauf");
+    record.Herkunft = QStringLiteral("USA");
+    record.Regisseur = QStringLiteral("Wilder");
+    record.GetOutTo = QStringLiteral("Nicht verliehen.");
+    record.Jahr = 1959;
+    record.Note = 4;
+    record.DiscCount = 1;
+    record.OnlineAbgleich = platform::toOleDate(QDate(2020, 5, 6), QTime(7, 8, 9));
+    record.LastEdit = platform::toOleDate(QDate(2021, 1, 2));
+    return record;
+}
+
+inline void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+}
