@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readRecords(bytes);
     store::DecodeAndDecrypt(bytes.left(400), store::HeaderKey);
 
+    QFile::remove(scratchFile());   // no truncate-and-rewrite flush on ext4
     QFile file(scratchFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly))
         return 0;
     file.write(bytes);
     file.close();

@@ -101,8 +101,11 @@ private slots:
             }
             Decode64(bytes.left(int(rng() % 500)));
 
+            // A fresh file each time: rewriting a truncated one makes ext4
+            // flush it on close, which turns this loop into disk waits.
+            QFile::remove(path);
             QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
             file.close();
             try {
