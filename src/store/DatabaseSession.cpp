@@ -143,7 +143,8 @@ bool DatabaseSession::openDatabase(const QString& path, OpenBy how)
 
     bool accepted = false;
     try {
-        platform::copyWholeFile(path, workingCopyPath);
+        // The working copy never outlives the program: no sync needed.
+        WorkingCopy::copyFile(path, workingCopyPath);
         accepted = DatenbankLaden();
     } catch (...) {
         leaveFailedLoad();
