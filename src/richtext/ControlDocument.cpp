@@ -13,7 +13,6 @@ QFont controlFont()
 
 void resetDocument(QTextDocument& document)
 {
-    document.setUndoRedoEnabled(false);
     document.clear();
     document.setDefaultFont(controlFont());
 }
@@ -21,24 +20,33 @@ void resetDocument(QTextDocument& document)
 void setPlainText(QTextDocument& document, const QString& text)
 {
     resetDocument(document);
-    QString cleaned;
-    cleaned.reserve(text.size());
+    // Filling the box is not an edit the user could undo.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.insertText(linesAsParagraphs(text));
+    document.setUndoRedoEnabled(undo);
+}
+
+QString linesAsParagraphs(const QString& text)
+{
+    QString paragraphs;
+    paragraphs.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'\r') {
             if (i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
-            cleaned.append(QChar::ParagraphSeparator);
-        } else if (c == u'\n') {
-            cleaned.append(QChar::ParagraphSeparator);
+            paragraphs.append(QChar::ParagraphSeparator);
+        } else if (c == u'\n' || c == QChar::ParagraphSeparator) {
+            paragraphs.append(QChar::ParagraphSeparator);
         } else if (c == u'\t' || c.unicode() >= 0x20) {
-            cleaned.append(c);
+            paragraphs.append(c);
         }
     }
-    if (cleaned.endsWith(QChar::ParagraphSeparator))
-        cleaned.chop(1);
-    QTextCursor cursor(&document);
-    cursor.insertText(cleaned);
+    if (paragraphs.endsWith(QChar::ParagraphSeparator))
+        paragraphs.chop(1);
+    return paragraphs;
 }
 
 } // namespace richtext

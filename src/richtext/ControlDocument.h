@@ -10,12 +10,17 @@ namespace richtext {
 // formatting of its own is shown, measured and converted in it.
 QFont controlFont();
 
-// Empties the document and gives it the rich-text box's defaults: the
-// control font, no undo history (loading is not an edit).
+// Empties the document (undo history included) and gives it the rich-text
+// box's default font.
 void resetDocument(QTextDocument& document);
 
 // Puts plain text into the document, one paragraph per line, no formatting
 // of its own. A line end at the very end does not start another paragraph.
 void setPlainText(QTextDocument& document, const QString& text);
+
+// Plain text made ready for insertion: CR, LF and CRLF become paragraph
+// separators, other control characters but tab are dropped, and a line end
+// at the very end is dropped.
+QString linesAsParagraphs(const QString& text);
 
 } // namespace richtext

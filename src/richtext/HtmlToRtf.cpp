@@ -199,7 +199,12 @@ void Scanner::scan(const QString& source)
         // control characters are no text at all.
         if (c.unicode() < 0x20 && c != u'\t')
             continue;
-        m_text.append(c);
+        if (c.isHighSurrogate() && pos + 1 < source.size() && source.at(pos + 1).isLowSurrogate()) {
+            m_text.append(c);
+            m_text.append(source.at(++pos));
+            continue;
+        }
+        m_text.append(c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "richtext/RtfReader.h"
 
 #include "richtext/CodePages.h"
+#include "richtext/ControlDocument.h"
 #include "richtext/ParagraphAttributes.h"
 #include "richtext/RtfTokenizer.h"
 
@@ -788,11 +789,18 @@ void Reader::textCharacter(QChar c)
 void Reader::resolveNumberingText()
 {
     m_hasPendingNumberingText = false;
+    QString text = std::exchange(m_pendingNumberingText, QString());
     if (state().para.hasList())
         return;
-    const QString text = std::exchange(m_pendingNumberingText, QString());
-    for (const QChar c : text)
-        textCharacter(c);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool paired = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (paired) {
+            textCharacter(text.at(i));
+            textCharacter(text.at(++i));
+        } else {
+            textCharacter(text.at(i).isSurrogate() ? QChar(QChar::ReplacementCharacter) : text.at(i));
+        }
+    }
 }
 
 void Reader::flushRun()
@@ -953,25 +961,8 @@ QString decodePlainText(QByteArrayView data)
 
 void readPlainText(QByteArrayView data, QTextDocument& document)
 {
-    QString text = decodePlainText(data);
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            cleaned.append(QChar::ParagraphSeparator);
-        } else if (c == u'\n') {
-            cleaned.append(QChar::ParagraphSeparator);
-        } else if (c == u'\t' || (c.unicode() >= 0x20 && c != QChar::ParagraphSeparator)) {
-            cleaned.append(c);
-        }
-    }
-    if (cleaned.endsWith(QChar::ParagraphSeparator))
-        cleaned.chop(1);
     QTextCursor cursor(&document);
-    cursor.insertText(cleaned);
+    cursor.insertText(linesAsParagraphs(decodePlainText(data)));
 }
 
 } // namespace

@@ -23,6 +23,14 @@ void checkDocument(const QTextDocument& document)
         QFAIL(qPrintable("write and read changed the text of: " + plainTextOf(document).left(200)));
 }
 
+// A few thousand by default; FIMBREL_FUZZ_ITERATIONS sets more for a long run.
+int fuzzIterations(int usual)
+{
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("FIMBREL_FUZZ_ITERATIONS", &ok);
+    return ok && wanted > 0 ? wanted : usual;
+}
+
 QByteArray mutate(QByteArray data, QRandomGenerator& random)
 {
     static const char interesting[] = "{}\\\\'*0123456789-;abuflpq \r\n";
@@ -157,8 +165,8 @@ void RichTextRobustnessTest::fuzzReader()
     seeds << QByteArray("{\\rtf1\\uc2\\u-10179\\'3f\\'3f\\u-8704??{\\pntext x}{\\*\\pn\\pnlvlblt}y\\line z}");
 
     QRandomGenerator random(20240115);
-    constexpr int kIterations = 3000;
-    for (int i = 0; i < kIterations; ++i) {
+    const int iterations = fuzzIterations(3000);
+    for (int i = 0; i < iterations; ++i) {
         const QByteArray input = mutate(seeds[random.bounded(int(seeds.size()))], random);
         checkDocument(*readDocument(input));
         if (QTest::currentTestFailed()) {
@@ -174,11 +182,15 @@ void RichTextRobustnessTest::fuzzHtmlToRtf()
         "Ein <b>gro&szlig;er</b> Film &uuml;ber <i>Liebe</i>.<br><font size=\"5\" color=\"#ff0000\">Rot</font>"
         "<ul><li>eins</li><li>zwei<li>drei</ul><h2>&Auml;rger</h2><p>Ende &amp; aus</p><br/>";
     QRandomGenerator random(777);
-    constexpr int kIterations = 2000;
-    for (int i = 0; i < kIterations; ++i) {
+    const int iterations = fuzzIterations(2000);
+    for (int i = 0; i < iterations; ++i) {
         const QByteArray input = mutate(review, random);
+        // Every other input read as UTF-16, so that stray surrogates and
+        // characters beyond Latin-1 come along as well.
+        const QString html = i % 2 ? QString::fromLatin1(input)
+                                   : QString(reinterpret_cast<const QChar*>(input.constData()), input.size() / 2);
         const auto document = newDocument();
-        HTMLtoRTF(QString::fromLatin1(input), *document);
+        HTMLtoRTF(html, *document);
         checkDocument(*document);
         if (QTest::currentTestFailed()) {
             qWarning("failing input (iteration %d): %s", i, input.toBase64().constData());
