@@ -218,7 +218,14 @@ void AtomicFileWriter::write(const char* data, qsizetype size)
     if (m_fd < 0)
         throw FileError(EBADF, m_target);
     writeAll(m_fd, data, size, m_target);
+    // Start writing back what is complete every few megabytes, so the sync
+    // at commit() has little left to wait for. A hint only: errors surface
+    // at the sync.
+    const qint64 before = m_written;
     m_written += size;
+    constexpr qint64 WriteBackChunk = 8 * 1024 * 1024;
+    if (m_written / WriteBackChunk != before / WriteBackChunk)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void AtomicFileWriter::commit()
