@@ -4,6 +4,7 @@
 #include "main/AboutForm.h"
 #include "main/CloseQuery.h"
 #include "main/CommandStates.h"
+#include "main/MainBrowserShell.h"
 #include "main/MainDatabaseView.h"
 #include "main/MenuHooks.h"
 #include "main/StatusPanels.h"
@@ -14,6 +15,9 @@
 #include "platform/VersionMarker.h"
 #include "settings/FontSlots.h"
 #include "settings/SettingsStore.h"
+#include "browser/widgets/ContentTreeView.h"
+#include "browser/widgets/EntryBrowser.h"
+#include "browser/widgets/EntryListView.h"
 #include "store/DatabaseSession.h"
 #include "store/SideFiles.h"
 #include "platform/FileIo.h"
@@ -59,12 +63,14 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
     m_status = new StatusPanels(statusBar());
     m_status->setPanel(3, QStringLiteral("Keine Datei geladen."), StatusPanels::Icon::NoDatabase);
     m_status->setPanel(4, QStringLiteral("Keine Einträge zum anzeigen."), StatusPanels::Icon::NoEntries);
-    buildBrowserPanel();
-    buildConversionBox();
-
     m_databaseView = std::make_unique<MainDatabaseView>(*this);
     m_session = std::make_unique<store::DatabaseSession>(m_config, m_prompter, *m_databaseView,
                                                          platform::ownFileVersion());
+    m_browserShell = std::make_unique<MainBrowserShell>(*this);
+    m_browser = new browser::EntryBrowser(m_config, *m_session, *m_browserShell, this);
+
+    buildBrowserPanel();
+    buildConversionBox();
     useSessionHooks();
     connectCommands();
 }
@@ -105,16 +111,13 @@ void TMain::buildBrowserPanel()
     listLayout->setContentsMargins(0, 0, 0, 0);
     m_splitter1 = new QSplitter(Qt::Horizontal, listenSeite);
     m_splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_inhaltTree = new QTreeWidget(m_splitter1);
-    m_inhaltTree->setObjectName(QStringLiteral("InhaltTree"));
-    m_inhaltTree->setHeaderHidden(true);
-    m_inhaltTree->setIndentation(27);
-    m_inhalt = new QTableView(m_splitter1);
-    m_inhalt->setObjectName(QStringLiteral("Inhalt"));
-    m_inhalt->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_inhalt->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_inhalt->verticalHeader()->hide();
-    m_inhalt->horizontalHeader()->setSectionsMovable(true);
+    m_inhaltTree = m_browser->inhaltTree();
+    m_inhalt = m_browser->inhalt();
+    m_splitter1->addWidget(m_inhaltTree);
+    m_splitter1->addWidget(m_inhalt);
+    connect(m_splitter1, &QSplitter::splitterMoved, this, [this] {
+        m_browser->Splitter1Moved(m_inhaltTree->width());
+    });
     m_inhalt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_inhalt, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_contextMenuAttached)
@@ -249,19 +252,14 @@ void TMain::EnabledButtons()
         m_session->imageFolder = store::imageFolderOf(m_session->databasePath);
         platform::runGuarded(m_prompter, [&] { platform::makeFolder(m_session->imageFolder); });
     }
-    m_inhalt->setShowGrid(m_config.displayGridlines);
     m_inhaltTree->setVisible(m_config.showContaintsTree);
     if (m_config.showContaintsTree) {
         const int total = qMax(m_splitter1->width(), m_config.containtsTreeWidth + 1);
         m_splitter1->setSizes({m_config.containtsTreeWidth, total - m_config.containtsTreeWidth});
     }
-    QFont listFont = m_inhalt->font();
-    QColor listColor;
-    ApplyFont(m_config, 0, listFont, listColor);
-    m_inhalt->setFont(listFont);
-    QPalette palette = m_inhalt->palette();
-    palette.setColor(QPalette::Text, listColor);
-    m_inhalt->setPalette(palette);
+    // Grid lines, font slot 0 and hints of the list, then its columns.
+    m_browser->applyViewSettings();
+    m_browser->SetColumns();
     emit databaseShown();
     if (m_hooks.accessMode && m_hooks.accessMode() == 15)
         ReadOnlyButtons();
@@ -316,7 +314,7 @@ void TMain::ber1Click()
 
 void TMain::storeColumnLayout()
 {
-    const auto layout = columnLayout ? columnLayout() : QList<QPair<int, int>>{};
+    const auto layout = m_browser->columnLayout();
     QString positions;
     for (const auto& [tag, width] : layout) {
         positions += QString::number(tag) + QLatin1Char(',');
@@ -349,16 +347,13 @@ void TMain::requestClose()
 
 void TMain::InhaltAnzeigen()
 {
-    emit listRefreshRequested();
+    m_browser->InhaltAnzeigen();
 }
 
 void TMain::clearBrowser()
 {
-    m_inhaltTree->clear();
-    if (m_inhalt->model())
-        m_inhalt->setModel(nullptr);
+    m_browser->clear();
     m_pager->setCurrentIndex(0);
-    emit browserCleared();
 }
 
 void TMain::buildConversionBox()

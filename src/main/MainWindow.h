@@ -16,10 +16,12 @@ class QTreeWidget;
 
 #include "platform/Prompter.h"
 
+namespace browser { class EntryBrowser; }
 namespace store { class DatabaseSession; }
 
 namespace mainwin {
 
+class MainBrowserShell;
 class MainDatabaseView;
 class StatusPanels;
 class TAboutForm;
@@ -69,6 +71,8 @@ public:
     // The open database. Its state and its "Datei" commands live in the
     // session; the window shows it.
     store::DatabaseSession& session() { return *m_session; }
+    // The list page: entry list, content tree, value lists.
+    browser::EntryBrowser& browser() { return *m_browser; }
     // Tests replace what the shell asks of the open database.
     void setDatabaseHooks(DatabaseHooks hooks) { m_hooks = std::move(hooks); }
 
@@ -94,17 +98,10 @@ public:
     QWidget* suchPanel() const { return m_suchPanel; }
     bool contextMenuAttached() const { return m_contextMenuAttached; }
 
-    // The column layout the list shows, in display order (tag, width);
-    // provided by the entry list, empty while it has no columns.
-    std::function<QList<QPair<int, int>>()> columnLayout;
-
 signals:
     // Emitted by EnabledButtons after the commands were switched on, so the
     // browser can lay out columns, tabs and fonts.
     void databaseShown();
-    // The list must be filled again from the working copy.
-    void listRefreshRequested();
-    void browserCleared();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,6 +125,8 @@ private:
     DatabaseHooks m_hooks;
     std::unique_ptr<MainDatabaseView> m_databaseView;
     std::unique_ptr<store::DatabaseSession> m_session;
+    std::unique_ptr<MainBrowserShell> m_browserShell;
+    browser::EntryBrowser* m_browser = nullptr;
     QGroupBox* m_conversionBox = nullptr;
     bool m_closeAccepted = false;
     StatusPanels* m_status = nullptr;
