@@ -223,7 +223,8 @@ private:
         m_documentCodePage = codePage;
         m_currentFontCodePageFor = -2;
     }
-    QTextCharFormat charFormat(const CharState& chr) const;
+    QTextCharFormat charFormat(const CharState& chr);
+    QTextCharFormat newCharFormat(const CharState& chr) const;
     QTextBlockFormat blockFormat(const ParaState& para) const;
     BlockList blockList(const ParaState& para) const;
     void recordBlock(const ParaState& para);
@@ -256,6 +257,7 @@ private:
     std::vector<QColor> m_colours;
     int m_red = -1, m_green = -1, m_blue = -1;
 
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
     std::vector<ListDefinition> m_listDefinitions;
     std::vector<ListOverride> m_listOverrides;
 
@@ -475,6 +477,7 @@ void Reader::controlWord(const RtfToken& token)
     case Keyword::ColorTable:
         setDestination(Destination::ColorTable);
         m_colours.clear();
+        m_formatCache.clear();
         m_red = m_green = m_blue = -1;
         break;
     case Keyword::ListTable: setDestination(Destination::ListTable); break;
@@ -720,6 +723,7 @@ void Reader::commitFont()
         ? m_entryCodePage
         : codepages::codePageForFont(m_entryCharset, name, m_documentCodePage);
     m_fonts.insert(m_entryFont, entry);
+    m_formatCache.clear();
     m_currentFontCodePageFor = -2;
     m_entryFont = -1;
     m_entryName.clear();
@@ -735,6 +739,7 @@ void Reader::colourTableBytes(QByteArrayView data)
         else
             m_colours.emplace_back(qMax(0, m_red), qMax(0, m_green), qMax(0, m_blue));
         m_red = m_green = m_blue = -1;
+        m_formatCache.clear();
     }
 }
 
@@ -811,7 +816,21 @@ void Reader::flushRun()
     m_run.clear();
 }
 
-QTextCharFormat Reader::charFormat(const CharState& chr) const
+QTextCharFormat Reader::charFormat(const CharState& chr)
+{
+    // Runs of a document repeat a handful of formats; building one costs
+    // more than finding it.
+    for (const auto& [state, format] : m_formatCache)
+        if (state == chr)
+            return format;
+    QTextCharFormat format = newCharFormat(chr);
+    if (m_formatCache.size() >= 16)
+        m_formatCache.erase(m_formatCache.begin());
+    m_formatCache.emplace_back(chr, format);
+    return format;
+}
+
+QTextCharFormat Reader::newCharFormat(const CharState& chr) const
 {
     QTextCharFormat format;
     const auto font = m_fonts.constFind(chr.font);

@@ -70,11 +70,21 @@ ControlText controlTextOf(const QTextDocument& document)
 {
     ControlText text;
     const QFont documentFont = document.defaultFont();
-    auto intern = [&](const QTextCharFormat& format) {
-        const Attributes a = attributesOf(format, documentFont);
-        if (text.attributes.empty() || !(text.attributes.back() == a))
-            text.attributes.push_back(a);
-        return int(text.attributes.size()) - 1;
+    // Attributes by format index: a document has few formats and many
+    // fragments.
+    std::vector<int> byFormatIndex;
+    auto intern = [&](int formatIndex, const QTextCharFormat& format) {
+        if (formatIndex >= 0 && std::size_t(formatIndex) < byFormatIndex.size()
+            && byFormatIndex[std::size_t(formatIndex)] >= 0)
+            return byFormatIndex[std::size_t(formatIndex)];
+        text.attributes.push_back(attributesOf(format, documentFont));
+        const int index = int(text.attributes.size()) - 1;
+        if (formatIndex >= 0) {
+            if (byFormatIndex.size() <= std::size_t(formatIndex))
+                byFormatIndex.resize(std::size_t(formatIndex) + 1, -1);
+            byFormatIndex[std::size_t(formatIndex)] = index;
+        }
+        return index;
     };
 
     int line = 0;
@@ -91,7 +101,7 @@ ControlText controlTextOf(const QTextDocument& document)
         };
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int attributes = intern(fragment.charFormat());
+            const int attributes = intern(fragment.charFormatIndex(), fragment.charFormat());
             for (const QChar c : fragment.text()) {
                 if (c == QChar::LineSeparator) {
                     endLine(attributes);
@@ -103,7 +113,7 @@ ControlText controlTextOf(const QTextDocument& document)
         }
         const QTextBlock next = block.next();
         if (next.isValid())
-            endLine(intern(next.charFormat()));
+            endLine(intern(next.charFormatIndex(), next.charFormat()));
     }
     text.lines.push_back(lineText);
     if (text.paragraphs.empty())
@@ -119,18 +129,25 @@ bool isBlankLine(const QString& line)
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
-QString colourText(quint32 colour)
+// "#" + red, green, blue of a COLORREF (red in the low byte), upper case.
+void appendColourText(QString& out, quint32 colour)
 {
-    return QStringLiteral("%1%2%3")
-        .arg(colour & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((colour >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((colour >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    static const char16_t hex[] = u"0123456789ABCDEF";
+    out += u'#';
+    for (int shift = 0; shift < 24; shift += 8) {
+        const quint32 byte = (colour >> shift) & 0xFF;
+        out += QChar(hex[byte >> 4]);
+        out += QChar(hex[byte & 0xF]);
+    }
 }
 
-QString fontOpening(int size, quint32 colour)
+void appendFontOpening(QString& out, int size, quint32 colour)
 {
-    return QStringLiteral("<font size=\"%1\" color=\"#%2\">").arg(size).arg(colourText(colour));
+    out += QLatin1String("<font size=\"");
+    out += QChar(u'0' + size);
+    out += QLatin1String("\" color=\"");
+    appendColourText(out, colour);
+    out += QLatin1String("\">");
 }
 
 QString paragraphOpening(int alignment)
@@ -214,7 +231,7 @@ QString Converter::run()
     m_size = htmlFontSize(first.points);
     const int alignment = m_text.paragraphs[n > 0 ? std::size_t(m_text.positions[0].paragraph) : 0].alignment;
     int currentLine = 0;
-    m_out += fontOpening(m_size, m_colour);
+    appendFontOpening(m_out, m_size, m_colour);
     m_out += paragraphOpening(alignment);
 
     const int lastLine = int(m_text.lines.size()) - 1;
@@ -248,8 +265,11 @@ QString Converter::run()
 
         // A kind that moves shifts the others; the walk goes on by position,
         // so a kind may be met twice or not at all. The next character
-        // catches up.
-        for (int position = 0; position < 6; ++position) {
+        // catches up. When every kind is in step already, the walk would
+        // append nothing.
+        const bool inStep = a.bold == m_bold && a.italic == m_italic && a.underline == m_underline
+            && a.colour == m_colour && htmlFontSize(a.points) == m_size && paragraph.bulleted == m_listItem;
+        for (int position = 0; position < 6 && !inStep; ++position) {
             switch (m_kinds.at(position)) {
             case Bold: toggle(a.bold, m_bold, Bold, QLatin1String("<b>"), QLatin1String("</b>")); break;
             case Italic:
@@ -262,14 +282,16 @@ QString Converter::run()
                 if (a.colour != m_colour) {
                     m_colour = a.colour;
                     m_out += QLatin1String("</font>");
-                    m_out += fontOpening(m_size, m_colour);
+                    appendFontOpening(m_out, m_size, m_colour);
                     m_kinds.moveToFront(Colour);
                 }
                 break;
             case Size:
                 if (htmlFontSize(a.points) != m_size) {
                     m_size = htmlFontSize(a.points);
-                    m_out += QStringLiteral("</font><font size=\"%1\">").arg(m_size);
+                    m_out += QLatin1String("</font><font size=\"");
+                    m_out += QChar(u'0' + m_size);
+                    m_out += QLatin1String("\">");
                     m_kinds.moveToFront(Size);
                 }
                 break;
