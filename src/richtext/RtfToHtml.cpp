@@ -369,7 +369,11 @@ QString replaceBlankRuns(const QString& html)
     qsizetype i = 0;
     while (i < html.size()) {
         if (html.at(i) != u' ') {
-            out += html.at(i++);
+            qsizetype blank = html.indexOf(u' ', i);
+            if (blank < 0)
+                blank = html.size();
+            out += QStringView(html).sliced(i, blank - i);
+            i = blank;
             continue;
         }
         qsizetype run = 0;
