@@ -33,7 +33,8 @@ struct CliError {
 const char Usage[] =
     "Aufruf:\n"
     "  fimbrel-cli info DB [--format text|json] [--password-stdin]\n"
-    "  fimbrel-cli export DB [--format json|csv] [--all] [--raw-dates] [--password-stdin]\n"
+    "  fimbrel-cli export DB [--format json|csv] [--all] [--raw-dates] [--descriptions text|html]\n"
+    "                        [--password-stdin]\n"
     "  fimbrel-cli check DB\n"
     "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--force]\n"
     "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler, 3 Passwort fehlt oder falsch.\n";
@@ -208,6 +209,15 @@ int info(const QString& path, const QCommandLineParser& args)
     return Success;
 }
 
+DescriptionStyle descriptionStyle(const QString& name)
+{
+    if (name == QLatin1String("text"))
+        return DescriptionStyle::PlainText;
+    if (name == QLatin1String("html"))
+        return DescriptionStyle::Html;
+    throw CliError{Failure, QStringLiteral("Unbekannte Art der Beschreibung: %1 (text oder html)").arg(name)};
+}
+
 int exportEntries(const QString& path, const QCommandLineParser& args)
 {
     const QString format = args.value(QStringLiteral("format"));
@@ -220,8 +230,10 @@ int exportEntries(const QString& path, const QCommandLineParser& args)
     requireAccess(header.props, args.isSet("password-stdin"));
 
     const bool withDeleted = args.isSet(QStringLiteral("all"));
-    const QList<ExportField> fields =
+    QList<ExportField> fields =
         recordFields(args.isSet(QStringLiteral("raw-dates")) ? DateStyle::Raw : DateStyle::Iso);
+    if (args.isSet(QStringLiteral("descriptions")))
+        fields << descriptionField(descriptionStyle(args.value(QStringLiteral("descriptions"))));
     const QString imageFolder = store::imageFolderOf(path);
 
     QFile out;
@@ -315,6 +327,9 @@ void addOptions(QCommandLineParser& parser, const QString& command)
     if (command == QLatin1String("export")) {
         parser.addOption({QStringLiteral("all"), QStringLiteral("auch gelöschte Einträge")});
         parser.addOption({QStringLiteral("raw-dates"), QStringLiteral("Daten als OLE-Zahlen")});
+        parser.addOption({QStringLiteral("descriptions"),
+                          QStringLiteral("Beschreibung als Text oder HTML mit ausgeben"),
+                          QStringLiteral("text|html")});
     }
     if (command == QLatin1String("generate")) {
         for (const char* name : {"count", "seed", "descriptions", "covers"})

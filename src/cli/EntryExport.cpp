@@ -1,5 +1,8 @@
 #include "cli/EntryExport.h"
 
+#include "richtext/DescriptionFiles.h"
+#include "store/SideFiles.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
@@ -166,6 +169,18 @@ private:
 };
 
 } // namespace
+
+ExportField descriptionField(DescriptionStyle style)
+{
+    return {QStringLiteral("Beschreibung"), [style](const ExportEntry& entry) -> QVariant {
+                // An unsafe or empty name gives no path, hence no description.
+                const QString path = store::sideFilePath(entry.imageFolder, entry.film.DescFile);
+                if (path.isEmpty())
+                    return QString();
+                return style == DescriptionStyle::Html ? richtext::descriptionHtml(path)
+                                                       : richtext::descriptionPlainText(path);
+            }};
+}
 
 QList<ExportField> recordFields(DateStyle dates)
 {

@@ -34,6 +34,12 @@ enum class DateStyle { Iso, Raw };
 // out. Dates as ISO 8601 local time or as the stored OLE number.
 QList<ExportField> recordFields(DateStyle dates);
 
+// "Beschreibung": the entry's description file as plain text (one line per
+// paragraph) or as the HTML fragment of the details page; empty when the
+// entry has no description file or it cannot be read.
+enum class DescriptionStyle { PlainText, Html };
+ExportField descriptionField(DescriptionStyle style);
+
 enum class ExportFormat { Json, Csv };
 
 class ExportWriter {

@@ -161,6 +161,53 @@ private slots:
         QVERIFY(empty.err.contains("alten Format"));
     }
 
+    void exportDescriptions_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("text") << "text";
+        QTest::newRow("html") << "html";
+    }
+
+    void exportDescriptions()
+    {
+        QFETCH(QString, style);
+        const QString db = m_dir.filePath(QStringLiteral("mit-beschreibung-%1.fmz").arg(style));
+        QCOMPARE(cli({"generate", db, "--count", "30", "--seed", "7", "--descriptions", "6"}).exitCode, 0);
+        const QString imageFolder = m_dir.filePath(QStringLiteral("mit-beschreibung-%1 (Image Folder)/").arg(style));
+        // One description file goes missing behind the program's back.
+        const QJsonArray plain = jsonArray(cli({"export", db}).out);
+        QString removed;
+        for (const auto& value : plain) {
+            const QString name = value.toObject()["DescFile"].toString();
+            if (!name.isEmpty() && QFile::exists(imageFolder + name)) {
+                removed = name;
+                break;
+            }
+        }
+        QVERIFY(QFile::remove(imageFolder + removed));
+
+        const Run run = cli({"export", db, "--descriptions", style});
+        QCOMPARE(run.exitCode, 0);
+        int described = 0;
+        for (const auto& value : jsonArray(run.out)) {
+            const QJsonObject entry = value.toObject();
+            const QString name = entry["DescFile"].toString();
+            const QString text = entry["Beschreibung"].toString();
+            QVERIFY(entry.contains("Beschreibung"));
+            QCOMPARE(!text.isEmpty(), !name.isEmpty() && name != removed);
+            if (text.isEmpty())
+                continue;
+            ++described;
+            // Text is the paragraphs line by line; HTML is the details page's fragment.
+            QCOMPARE(text.contains('<'), style == QLatin1String("html"));
+        }
+        QVERIFY(described >= 4);
+
+        const Run bad = cli({"export", db, "--descriptions", "xml"});
+        QCOMPARE(bad.exitCode, 2);
+        QVERIFY(bad.out.isEmpty());
+    }
+
     void exportCsv()
     {
         const Run run = cli({"export", fixture("independent.fmz"), "--format", "csv", "--all"});
