@@ -1,0 +1,91 @@
+#pragma once
+
+#include "browser/SearchMatcher.h"
+
+#include <QWidget>
+
+struct ConfigT;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace platform { class Prompter; }
+namespace store { class DatabaseSession; }
+
+namespace browser {
+
+class BrowserShell;
+class EntryBrowser;
+struct DisplayMode;
+
+inline constexpr char EmptySearchTextMessage[] = "Sie haben keinen Suchtext eingegeben!";
+inline constexpr int EmptySearchTextHelpContext = 25003;
+inline constexpr int AllesZeigenImage = 72;
+
+// The search panel `SuchPanel` above the pager: filters the entry list by a
+// text in one field of every live entry and makes that search the display
+// mode, so that every later refresh of the list repeats it. Puts the
+// repeat and the panel reset into the entry browser's hooks.
+class SuchPanel : public QWidget {
+    Q_OBJECT
+public:
+    SuchPanel(ConfigT& config, store::DatabaseSession& session, EntryBrowser& browser,
+              BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
+              QWidget* parent = nullptr);
+    ~SuchPanel() override;
+
+    // Empty text, the ten fields, "Name (0)" selected.
+    void SucheAktualisieren();
+    // Runs the search with the panel's text, field and case box. A file
+    // error ends it with an error box; the list keeps what was found.
+    void Suchen2Click();
+    // "Alles anzeigen": all entries once; the display mode stays.
+    void AllesZeigenClick();
+    // The refresh's repeat of the last search: false (and nothing done)
+    // while the display mode is all entries.
+    bool repeatSearch();
+
+    // Menu item "Suchen": shows or hides the panel after the item's check
+    // state and returns the new one; keeps "Display Searchtool".
+    bool Suchen1Click(bool itemChecked);
+    // On opening a database: shown after "Display Searchtool" when "Save
+    // Searchstate" is on, hidden otherwise. Returns the item's check state.
+    bool applySearchstate();
+
+    // The item of `Suchfeld` chosen, or -1 while its text is typed over.
+    int selectedField() const;
+    // The request the panel's controls make now.
+    search::SearchRequest request() const;
+
+    QLineEdit* suchtext() const { return m_suchtext; }
+    QCheckBox* checkBox1() const { return m_checkBox1; }
+    QComboBox* suchfeld() const { return m_suchfeld; }
+    QPushButton* suchen2() const { return m_suchen2; }
+    QPushButton* allesZeigen() const { return m_allesZeigen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void selectField(int index);
+    void runSearch(const search::SearchRequest& request);
+
+    ConfigT& m_config;
+    store::DatabaseSession& m_session;
+    EntryBrowser& m_browser;
+    BrowserShell& m_shell;
+    platform::Prompter& m_prompter;
+    DisplayMode& m_displayMode;
+
+    QLabel* m_label1 = nullptr;
+    QLineEdit* m_suchtext = nullptr;
+    QCheckBox* m_checkBox1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QComboBox* m_suchfeld = nullptr;
+    QPushButton* m_suchen2 = nullptr;
+    QPushButton* m_allesZeigen = nullptr;
+    bool m_fieldTypedOver = false;
+};
+
+} // namespace browser
