@@ -67,9 +67,9 @@ void paintBadge(QPainter& painter, int x, const Badge& badge)
     painter.drawText(QRect(x, 0, kSize, kSize), Qt::AlignCenter, badge.glyph);
 }
 
-QIcon iconOf(const QList<Badge>& badges, int slots)
+QIcon iconOf(const QList<Badge>& badges, int places)
 {
-    QImage image(kSize * slots + (slots - 1) * 2, kSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kSize * places + (places - 1) * 2, kSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
