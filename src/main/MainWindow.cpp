@@ -13,6 +13,7 @@
 #include "platform/Prompter.h"
 #include "platform/ShellOpen.h"
 #include "platform/VersionMarker.h"
+#include "platform/widgets/QtPrompter.h"
 #include "settings/FontSlots.h"
 #include "settings/SettingsStore.h"
 #include "browser/widgets/ContentTreeView.h"
@@ -39,6 +40,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -156,10 +159,29 @@ void TMain::connectCommands()
     sessionCommand(m_actions.Speichernals1, &store::DatabaseSession::Speichernals1Click);
     sessionCommand(m_actions.Schliessen1, &store::DatabaseSession::Schliessen1Click);
     guarded(m_actions.Beenden1, &TMain::Beenden1Click);
+
+    // F1 opens the user guide: at the highlighted menu item's help context
+    // inside a menu, at the start page elsewhere.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [] { platform::showHelp(13001); });
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->installEventFilter(this);
     guarded(m_actions.ber1, &TMain::ber1Click);
     guarded(m_actions.FullUpdateService1, &TMain::FullUpdateService1Click);
     guarded(m_actions.Homepage1, &TMain::Homepage1Click);
     guarded(m_actions.Wasistneu1, &TMain::Wasistneu1Click);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction()) {
+            const int context = helpContextOf(menu->activeAction());
+            platform::showHelp(context ? context : 13001);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMain::Beenden1Click()
