@@ -1,0 +1,118 @@
+#include "editing/widgets/EditingCommands.h"
+
+#include "editing/Lending.h"
+#include "editing/widgets/Editor.h"
+#include "editing/widgets/GetOutForm.h"
+
+#include "browser/widgets/EntryBrowser.h"
+#include "platform/OleDate.h"
+#include "platform/Prompter.h"
+#include "store/DatabaseSession.h"
+
+#include <QDialog>
+#include <QWidget>
+
+namespace editing {
+
+namespace {
+
+// FilmAnzeigen mode of a new row that scrolls into view.
+constexpr int AppendAndShow = -2;
+
+} // namespace
+
+EditingCommands::EditingCommands(QWidget* mainWindow, ConfigT& config,
+                                 store::DatabaseSession& session, browser::EntryBrowser& browser,
+                                 platform::Prompter& prompter)
+    : m_mainWindow(mainWindow), m_config(config), m_session(session), m_browser(browser),
+      m_prompter(prompter), m_getOutForm(new TGetOutForm(mainWindow, session, prompter))
+{
+    runDialog = [](QDialog& dialog) { return dialog.exec(); };
+}
+
+EditingCommands::~EditingCommands()
+{
+    // Without a main window nobody else owns the dialog.
+    if (!m_mainWindow)
+        delete m_getOutForm;
+}
+
+EditorLists EditingCommands::editorLists() const
+{
+    const browser::ValueLists& lists = m_browser.valueLists();
+    EditorLists result;
+    result.genres = lists.genres.values();
+    result.formats = lists.formats.values();
+    result.sources = lists.sources.values();
+    result.origins = lists.origins.values();
+    result.borrowers = lists.borrowers.values();
+    return result;
+}
+
+void EditingCommands::Anlegen1Click()
+{
+    if (!m_session.open)
+        return;
+    TEditor editor(m_mainWindow, m_config, m_session, m_prompter, editorLists());
+    editor.editor().clock = clock;
+    editor.openNew();
+    runEditor(editor, AppendAndShow, -1);
+}
+
+void EditingCommands::Bearbeiten2Click()
+{
+    if (!m_session.open)
+        return;
+    const int row = m_browser.firstSelectedRow();
+    if (row < 0) {
+        m_prompter.error(QStringLiteral("Sie müssen erst einen Eintrag auswählen!"));
+        return;
+    }
+    const qint64 key = m_browser.model().row(row).key;
+    TEditor editor(m_mainWindow, m_config, m_session, m_prompter, editorLists());
+    editor.editor().clock = clock;
+    editor.openExisting(key);
+    runEditor(editor, row, key);
+}
+
+void EditingCommands::runEditor(TEditor& editor, int rowMode, qint64 key)
+{
+    const int result = runDialog(editor);
+    if (result != QDialog::Accepted || !editor.editor().saved()) {
+        m_browser.entryChanged = false;
+        return;
+    }
+    m_browser.entryChanged = true;
+    m_browser.FilmAnzeigen(m_session.current, rowMode, rowMode == AppendAndShow ? editor.writtenIndex() : key);
+}
+
+void EditingCommands::Nichtverliehen1Click()
+{
+    if (!m_session.open)
+        return;
+    const int row = m_browser.firstSelectedRow();
+    if (row < 0)
+        return;
+    const qint64 key = m_browser.model().row(row).key;
+    m_getOutForm->Tag = key;
+    m_session.readCurrent(key);
+
+    if (m_session.current.GetOut) {
+        returnMedium(m_session, key);
+    } else {
+        TGetOutForm& form = *m_getOutForm;
+        form.clock = clock;
+        form.prepare(prepareGetOut(m_session.current, m_browser.valueLists().borrowers.values(),
+                                   platform::toOleDate(clock())));
+        runDialog(form);
+        // Also after "&Abbruch": the name typed joins the list.
+        const QString borrower = form.borrowerText();
+        if (!borrower.isEmpty())
+            m_browser.valueLists().borrowers.add(borrower);
+    }
+    m_browser.FilmAnzeigen(m_session.current, row, key);
+    // The lending item's caption describes the entry as it is now.
+    m_browser.InhaltSelectItem();
+}
+
+} // namespace editing

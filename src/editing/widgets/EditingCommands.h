@@ -1,0 +1,55 @@
+#pragma once
+
+#include "editing/EditorFields.h"
+
+#include <QDateTime>
+#include <functional>
+
+struct ConfigT;
+class QDialog;
+class QWidget;
+namespace browser { class EntryBrowser; }
+namespace platform { class Prompter; }
+namespace store { class DatabaseSession; }
+
+namespace editing {
+
+class TEditor;
+class TGetOutForm;
+
+// The main window's entry points of the editor and of lending. Handlers may
+// throw platform::FileError; the caller's guard shows the message. The
+// lending dialog is created here once and reused.
+class EditingCommands {
+public:
+    EditingCommands(QWidget* mainWindow, ConfigT& config, store::DatabaseSession& session,
+                    browser::EntryBrowser& browser, platform::Prompter& prompter);
+    ~EditingCommands();
+    EditingCommands(const EditingCommands&) = delete;
+    EditingCommands& operator=(const EditingCommands&) = delete;
+
+    void Anlegen1Click();           // "Anlegen": the editor on a new entry
+    void Bearbeiten2Click();        // "Bearbeiten": the editor on the selected entry
+    void Nichtverliehen1Click();    // "Verleihstatus": return, or the lending dialog
+
+    TGetOutForm& getOutForm() { return *m_getOutForm; }
+
+    // Shows a dialog modally and returns its result; tests drive the dialog
+    // here in place of the user.
+    std::function<int(QDialog&)> runDialog;
+    // The clock of the lending dialog and of the editors; tests fix it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+private:
+    EditorLists editorLists() const;
+    void runEditor(TEditor& editor, int rowMode, qint64 key);
+
+    QWidget* m_mainWindow;
+    ConfigT& m_config;
+    store::DatabaseSession& m_session;
+    browser::EntryBrowser& m_browser;
+    platform::Prompter& m_prompter;
+    TGetOutForm* m_getOutForm;
+};
+
+} // namespace editing
