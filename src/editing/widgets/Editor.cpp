@@ -338,12 +338,20 @@ void TEditor::openNew()
 {
     m_editor->openNew();
     showFields();
+    startOnFirstPage();
 }
 
 void TEditor::openExisting(qint64 recordIndex)
 {
     m_editor->openExisting(recordIndex);
     showFields();
+    startOnFirstPage();
+}
+
+void TEditor::startOnFirstPage()
+{
+    m_pager->setCurrentIndex(0);
+    m_name->setFocus();
 }
 
 void TEditor::act(const std::function<void()>& action)

@@ -56,6 +56,7 @@ private:
     void act(const std::function<void()>& action);
     void collectFields();
     void showFields();
+    void startOnFirstPage();
     void showLendingControls(bool visible);
     void showRatingIcon(int note);
     void showActorButtons();
