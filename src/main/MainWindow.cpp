@@ -19,6 +19,7 @@
 #include "browser/widgets/ContentTreeView.h"
 #include "browser/widgets/EntryBrowser.h"
 #include "browser/widgets/EntryListView.h"
+#include "editing/widgets/EditingCommands.h"
 #include "store/DatabaseSession.h"
 #include "store/SideFiles.h"
 #include "platform/FileIo.h"
@@ -71,6 +72,7 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
                                                          platform::ownFileVersion());
     m_browserShell = std::make_unique<MainBrowserShell>(*this);
     m_browser = new browser::EntryBrowser(m_config, *m_session, *m_browserShell, this);
+    m_editing = std::make_unique<editing::EditingCommands>(this, m_config, *m_session, *m_browser, m_prompter);
 
     buildBrowserPanel();
     buildConversionBox();
@@ -159,6 +161,14 @@ void TMain::connectCommands()
     sessionCommand(m_actions.Speichernals1, &store::DatabaseSession::Speichernals1Click);
     sessionCommand(m_actions.Schliessen1, &store::DatabaseSession::Schliessen1Click);
     guarded(m_actions.Beenden1, &TMain::Beenden1Click);
+    auto editingCommand = [this](QAction* action, void (editing::EditingCommands::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            platform::runGuarded(m_prompter, [this, handler] { ((*m_editing).*handler)(); });
+        });
+    };
+    editingCommand(m_actions.Anlegen1, &editing::EditingCommands::Anlegen1Click);
+    editingCommand(m_actions.Bearbeiten2, &editing::EditingCommands::Bearbeiten2Click);
+    editingCommand(m_actions.Nichtverliehen1, &editing::EditingCommands::Nichtverliehen1Click);
 
     // F1 opens the user guide: at the highlighted menu item's help context
     // inside a menu, at the start page elsewhere.

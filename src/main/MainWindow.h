@@ -17,6 +17,7 @@ class QTreeWidget;
 #include "platform/Prompter.h"
 
 namespace browser { class EntryBrowser; }
+namespace editing { class EditingCommands; }
 namespace store { class DatabaseSession; }
 
 namespace mainwin {
@@ -73,6 +74,8 @@ public:
     store::DatabaseSession& session() { return *m_session; }
     // The list page: entry list, content tree, value lists.
     browser::EntryBrowser& browser() { return *m_browser; }
+    // The editor and the lending dialog.
+    editing::EditingCommands& editing() { return *m_editing; }
     // Tests replace what the shell asks of the open database.
     void setDatabaseHooks(DatabaseHooks hooks) { m_hooks = std::move(hooks); }
 
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<store::DatabaseSession> m_session;
     std::unique_ptr<MainBrowserShell> m_browserShell;
     browser::EntryBrowser* m_browser = nullptr;
+    std::unique_ptr<editing::EditingCommands> m_editing;
     QGroupBox* m_conversionBox = nullptr;
     bool m_closeAccepted = false;
     StatusPanels* m_status = nullptr;
