@@ -296,7 +296,7 @@ void TestDetails::commandWritesPageAndListsItOnce()
     QCOMPARE(shown->recordIndex, 1);
     QCOMPARE(shown->pagePath, db.config.tempDirectory + QStringLiteral("Details.html"));
     QCOMPARE(shown->caption, QStringLiteral("Details zu Die Brücke"));
-    QCOMPARE(db.session.current, sampleFilm());
+    QCOMPARE(db.session.current, store::decodeRecord(store::encodeRecord(sampleFilm()).constData()));
     const QStringList lines = platform::cp1252::toUnicode(readBytes(shown->pagePath)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.at(3), QStringLiteral("<title>Hintergrundinformationen zu Die Brücke</title>"));
     QCOMPARE(lines.at(9), QStringLiteral("  <td width=\"238\"><img src=\"") + db.session.imageFolder

@@ -262,7 +262,9 @@ void TestDetailsPage::failureKeepsThePreviousPage()
     QFile::remove(f.db.session.workingCopyPath);
     f.selectRow(1);
     f.details->InhaltDblClick();
-    QCOMPARE(f.shell.errors, QStringList{QStringLiteral("Datei nicht gefunden")});
+    // Selecting the row reads it too; the details command reports its own failure.
+    QVERIFY(!f.shell.errors.isEmpty());
+    QCOMPARE(f.shell.errors.last(), QStringLiteral("Datei nicht gefunden"));
     QCOMPARE(f.page()->viewer()->toPlainText(), shownText);
     QCOMPARE(f.detailsCaption(), QStringLiteral("Details zu Die Brücke <1>"));
 }

@@ -38,7 +38,7 @@ struct PanelFixture {
         browser.SetColumns();
     }
 
-    QList<qint64> keys() const
+    QList<qint64> keys()
     {
         QList<qint64> result;
         for (const ListRow& row : browser.model().rows())
