@@ -1,6 +1,7 @@
 #include "browser/SearchPass.h"
 
 #include "platform/FileError.h"
+#include "platform/Win1252.h"
 #include "richtext/ControlDocument.h"
 #include "richtext/DescriptionFiles.h"
 #include "richtext/DescriptionText.h"
@@ -50,6 +51,55 @@ private:
     QTextDocument m_document;
 };
 
+// The texts a field is made of, by their names in the record layout. For
+// these fields the pass reads the texts straight from the record's bytes
+// and decodes the whole record only for an entry that matches; a name
+// search over many entries is then mostly byte comparisons.
+QList<store::TextField> rawTextsOf(int field)
+{
+    QStringList names;
+    switch (field) {
+    case NameField: names << QStringLiteral("Name"); break;
+    case FormatField: names << QStringLiteral("Format"); break;
+    case HerkunftField: names << QStringLiteral("Herkunft"); break;
+    case QuelleField: names << QStringLiteral("Quelle"); break;
+    case RegieField: names << QStringLiteral("Regisseur"); break;
+    case DarstellerField:
+        for (int slot = 1; slot <= store::ActorSlots; ++slot)
+            names << QStringLiteral("Darsteller%1").arg(slot);
+        break;
+    default: break;
+    }
+    QList<store::TextField> texts;
+    for (const QString& name : std::as_const(names)) {
+        for (const store::TextField& text : store::textFields()) {
+            if (name == QLatin1String(text.name))
+                texts << text;
+        }
+    }
+    return texts;
+}
+
+QString rawText(const char* record, const store::TextField& field)
+{
+    const int length = qMin<int>(static_cast<unsigned char>(record[field.offset]), field.capacity);
+    return platform::cp1252::toUnicode(QByteArrayView(record + field.offset + 1, length));
+}
+
+// The field text as fieldText() builds it, for the fields rawTextsOf() knows.
+QString rawFieldText(const char* record, int field, const QList<store::TextField>& texts)
+{
+    if (field != DarstellerField)
+        return rawText(record, texts.first());
+    QString actors;
+    for (const store::TextField& slot : texts) {
+        const QString actor = rawText(record, slot);
+        if (!actor.isEmpty())
+            actors += actor + u' ';
+    }
+    return actors;
+}
+
 } // namespace
 
 void runSearch(const QString& workingCopyPath, const QString& imageFolder,
@@ -69,11 +119,17 @@ void runSearch(const QString& workingCopyPath, const QString& imageFolder,
         };
     }
 
+    const QList<store::TextField> rawTexts = rawTextsOf(request.fieldIndex);
     const store::WorkingCopy file(workingCopyPath, store::WorkingCopy::Mode::ReadOnly);
     file.forEachRecord(
         [&](qint64 index, const char* raw) {
             if (store::kindOf(raw) != store::RecordKind::Live)
                 return true;
+            if (!rawTexts.isEmpty()) {
+                if (matcher.matches(rawFieldText(raw, request.fieldIndex, rawTexts)))
+                    sink(index, store::decodeRecord(raw));
+                return true;
+            }
             const store::FilmRecord record = store::decodeRecord(raw);
             if (matcher.matches(record, description))
                 sink(index, record);

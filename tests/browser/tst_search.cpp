@@ -70,6 +70,8 @@ private slots:
     void matching_data();
     void matching();
     void passFindsOnlyLiveEntries();
+    void passAgreesWithTheMatcher_data();
+    void passAgreesWithTheMatcher();
     void passSearchesDescriptionFiles_data();
     void passSearchesDescriptionFiles();
     void passWithoutFieldReadsNothing();
@@ -221,6 +223,66 @@ void TestSearch::passFindsOnlyLiveEntries()
               });
     QCOMPARE(indexes, (QList<qint64>{1, 6}));
     QCOMPARE(names, (QStringList{QStringLiteral("Kwai 1"), QStringLiteral("kwai 2")}));
+}
+
+void TestSearch::passAgreesWithTheMatcher_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("exactCase");
+    QTest::newRow("name") << int(NameField) << "brücke" << false;
+    QTest::newRow("name exact") << int(NameField) << "Brücke" << true;
+    QTest::newRow("nummer") << int(NummerField) << "2 0" << false;
+    QTest::newRow("format") << int(FormatField) << "vhs" << false;
+    QTest::newRow("herkunft") << int(HerkunftField) << "Kauf" << true;
+    QTest::newRow("quelle") << int(QuelleField) << "sehen" << false;
+    QTest::newRow("regie") << int(RegieField) << "leander" << false;
+    QTest::newRow("actors") << int(DarstellerField) << "guinness william" << false;
+    QTest::newRow("actor at the end") << int(DarstellerField) << "jack hawkins " << false;
+    QTest::newRow("date") << int(LastViewField) << "12.2006" << false;
+    QTest::newRow("jahr") << int(JahrField) << "99" << false;
+}
+
+void TestSearch::passAgreesWithTheMatcher()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(bool, exactCase);
+
+    // The pass reads some fields straight from the record's bytes; it must
+    // find what the matcher finds on the decoded records.
+    QList<store::FilmRecord> entries{sample(), withNumber(12), withName(QStringLiteral("BRÜCKE")),
+                                     withName(QStringLiteral("Andere Brücke"))};
+    store::FilmRecord other = withNumber(120);
+    other.Format = QStringLiteral("VHS");
+    other.Herkunft = QStringLiteral("kaufen");
+    other.Quelle = QString();
+    other.Regisseur = QStringLiteral("Leander");
+    other.Darsteller = {};
+    other.Darsteller[7] = QStringLiteral("Hawkins");
+    other.LastView = platform::toOleDate(QDate(2006, 11, 12));
+    other.Jahr = 1995;
+    entries << other;
+    OpenDatabase db;
+    db.setEntries(entries);
+
+    const SearchRequest request = requestFor(field, text, exactCase);
+    const SearchMatcher matcher(request);
+    QList<qint64> expected;
+    for (int i = 0; i < entries.size(); ++i) {
+        const store::FilmRecord stored = store::decodeRecord(store::encodeRecord(entries.at(i)).constData());
+        if (matcher.matches(stored, {}))
+            expected << i + 1;
+    }
+    QList<qint64> found;
+    runSearch(db.session.workingCopyPath, db.session.imageFolder, request,
+              [&](qint64 index, const store::FilmRecord& record) {
+                  QCOMPARE(record, store::decodeRecord(store::encodeRecord(entries.at(index - 1)).constData()));
+                  found << index;
+              });
+    QCOMPARE(found, expected);
+    QVERIFY(!found.isEmpty());
+    QVERIFY(found.size() < entries.size());
 }
 
 void TestSearch::passSearchesDescriptionFiles_data()
