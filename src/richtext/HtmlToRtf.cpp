@@ -1,8 +1,9 @@
 #include "richtext/HtmlToRtf.h"
 
+#include "richtext/ParagraphAttributes.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextList>
 
 #include <optional>
 #include <vector>
@@ -81,6 +82,7 @@ QStringList splitAttributes(const QString& text)
     QStringList entries;
     QString current;
     bool join = false;
+    qsizetype nextNonBlank = 0; // found once per run of blanks
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (!isBlank(c)) {
@@ -90,10 +92,12 @@ QStringList splitAttributes(const QString& text)
                 current.append(c);
             continue;
         }
-        qsizetype next = i + 1;
-        while (next < text.size() && isBlank(text.at(next)))
-            ++next;
-        if (next < text.size() && text.at(next) == u'=') {
+        if (nextNonBlank <= i) {
+            nextNonBlank = i + 1;
+            while (nextNonBlank < text.size() && isBlank(text.at(nextNonBlank)))
+                ++nextNonBlank;
+        }
+        if (nextNonBlank < text.size() && text.at(nextNonBlank) == u'=') {
             join = true;
         } else if (!join) {
             entries.append(current);
@@ -304,16 +308,12 @@ void bulletParagraphs(QTextDocument& document, qsizetype from, qsizetype to)
     if (to > from && last != first && to == last.position() && last.length() <= 1)
         last = last.previous();
 
-    QTextList* list = nullptr;
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    ListBuilder list(bullets);
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        if (!block.textList()) {
-            if (list) {
-                list->add(block);
-            } else {
-                QTextCursor cursor(block);
-                list = cursor.createList(QTextListFormat::ListDisc);
-            }
-        }
+        if (!block.textList())
+            list.add(block);
         if (block == last)
             break;
     }

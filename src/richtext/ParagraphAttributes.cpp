@@ -1,5 +1,6 @@
 #include "richtext/ParagraphAttributes.h"
 
+#include <QTextCursor>
 #include <QTextList>
 
 namespace richtext {
@@ -43,6 +44,18 @@ int alignmentOf(const QTextBlock& block)
     if (alignment & Qt::AlignRight)
         return 1;
     return 0;
+}
+
+void ListBuilder::add(const QTextBlock& block)
+{
+    if (m_list && m_items < kMaxItems) {
+        m_list->add(block);
+    } else {
+        QTextCursor cursor(block);
+        m_list = cursor.createList(m_format);
+        m_items = 0;
+    }
+    ++m_items;
 }
 
 } // namespace richtext

@@ -13,6 +13,7 @@
 #include <QTextList>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -173,7 +174,7 @@ struct ListDefinition {
 };
 
 struct ListOverride {
-    int listId = 0;
+    int listId = -1;
     int index = 0;
 };
 
@@ -258,8 +259,13 @@ private:
     int m_red = -1, m_green = -1, m_blue = -1;
 
     std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
+    // The list tables, with indexes so that each list paragraph finds its
+    // kind at once however long the tables are.
     std::vector<ListDefinition> m_listDefinitions;
     std::vector<ListOverride> m_listOverrides;
+    QHash<int, std::size_t> m_listDefinitionById;
+    QHash<int, int> m_listIdByOverride;
+    void indexListOverride();
 
     // Text of {\pntext} or {\listtext}: the bullet as a reader without list
     // support would show it; dropped when the paragraph turns out to be a list.
@@ -456,7 +462,9 @@ void Reader::controlWord(const RtfToken& token)
             setDocumentCodePage(param);
         break;
     case Keyword::DefaultFont:
-        if (has) {
+        // A header word: only the document's own group takes it, so a flood
+        // of \deff deep down costs nothing.
+        if (has && m_groups.size() <= 2) {
             m_defaultFont = param;
             for (Group& g : m_groups)
                 if (g.chr.font < 0)
@@ -526,7 +534,9 @@ void Reader::controlWord(const RtfToken& token)
             m_listDefinitions.push_back({});
         break;
     case Keyword::ListLevelDefinition:
-        if (destination == Destination::ListTable && !m_listDefinitions.empty())
+        // Nine levels are all there are; more would only cost.
+        if (destination == Destination::ListTable && !m_listDefinitions.empty()
+            && m_listDefinitions.back().levelFormats.size() <= std::size_t(kMaxListLevel))
             m_listDefinitions.back().levelFormats.push_back(-1);
         break;
     case Keyword::LevelNumberFormat:
@@ -535,10 +545,14 @@ void Reader::controlWord(const RtfToken& token)
             m_listDefinitions.back().levelFormats.back() = param;
         break;
     case Keyword::ListId:
-        if (destination == Destination::ListTable && has && !m_listDefinitions.empty())
+        if (destination == Destination::ListTable && has && !m_listDefinitions.empty()) {
             m_listDefinitions.back().id = param;
-        else if (destination == Destination::ListOverrideTable && has && !m_listOverrides.empty())
+            if (!m_listDefinitionById.contains(param))
+                m_listDefinitionById.insert(param, m_listDefinitions.size() - 1);
+        } else if (destination == Destination::ListOverrideTable && has && !m_listOverrides.empty()) {
             m_listOverrides.back().listId = param;
+            indexListOverride();
+        }
         break;
     case Keyword::ListOverride:
         if (destination == Destination::ListOverrideTable)
@@ -578,8 +592,10 @@ void Reader::controlWord(const RtfToken& token)
         break;
     case Keyword::ListOverrideIndex:
         if (destination == Destination::ListOverrideTable) {
-            if (has && !m_listOverrides.empty())
+            if (has && !m_listOverrides.empty()) {
                 m_listOverrides.back().index = param;
+                indexListOverride();
+            }
         } else {
             group.para.listOverride = has ? qMax(0, param) : 0;
         }
@@ -871,22 +887,26 @@ QTextBlockFormat Reader::blockFormat(const ParaState& para) const
     return format;
 }
 
+void Reader::indexListOverride()
+{
+    const ListOverride& o = m_listOverrides.back();
+    if (o.listId >= 0 && o.index > 0 && !m_listIdByOverride.contains(o.index))
+        m_listIdByOverride.insert(o.index, o.listId);
+}
+
 BlockList Reader::blockList(const ParaState& para) const
 {
     if (para.listOverride > 0) {
         BlockList result{ListKind::Bullet, para.listLevel};
-        for (const ListOverride& o : m_listOverrides) {
-            if (o.index != para.listOverride)
-                continue;
-            for (const ListDefinition& d : m_listDefinitions) {
-                if (d.id != o.listId)
-                    continue;
-                if (std::size_t(para.listLevel) < d.levelFormats.size())
-                    result.kind = listKindForNumberFormat(d.levelFormats[std::size_t(para.listLevel)]);
-                break;
-            }
-            break;
-        }
+        const auto listId = m_listIdByOverride.constFind(para.listOverride);
+        if (listId == m_listIdByOverride.constEnd())
+            return result;
+        const auto definition = m_listDefinitionById.constFind(*listId);
+        if (definition == m_listDefinitionById.constEnd())
+            return result;
+        const std::vector<int>& levels = m_listDefinitions[*definition].levelFormats;
+        if (std::size_t(para.listLevel) < levels.size())
+            result.kind = listKindForNumberFormat(levels[std::size_t(para.listLevel)]);
         return result;
     }
     return BlockList{para.numbering, 0};
@@ -935,29 +955,28 @@ void Reader::finish()
 
 void Reader::buildLists()
 {
-    std::array<QTextList*, kMaxListLevel + 1> open{};
+    std::array<std::optional<ListBuilder>, kMaxListLevel + 1> open;
     std::array<ListKind, kMaxListLevel + 1> openKind{};
     std::size_t number = 0;
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next(), ++number) {
         const BlockList list = number < m_blockLists.size() ? m_blockLists[number] : BlockList{};
         if (list.kind == ListKind::None) {
-            open.fill(nullptr);
+            for (auto& builder : open)
+                builder.reset();
             continue;
         }
         const int level = qBound(0, list.level, kMaxListLevel);
         for (int deeper = level + 1; deeper <= kMaxListLevel; ++deeper)
-            open[std::size_t(deeper)] = nullptr;
-        QTextList*& current = open[std::size_t(level)];
-        if (current && openKind[std::size_t(level)] == list.kind) {
-            current->add(block);
-        } else {
+            open[std::size_t(deeper)].reset();
+        auto& builder = open[std::size_t(level)];
+        if (!builder || openKind[std::size_t(level)] != list.kind) {
             QTextListFormat format;
             format.setStyle(listStyleFor(list.kind));
             format.setIndent(level + 1);
-            QTextCursor cursor(block);
-            current = cursor.createList(format);
+            builder.emplace(format);
             openKind[std::size_t(level)] = list.kind;
         }
+        builder->add(block);
     }
 }
 

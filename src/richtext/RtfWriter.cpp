@@ -4,6 +4,7 @@
 #include "richtext/CharAttributes.h"
 #include "richtext/ParagraphAttributes.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextList>
 
@@ -90,8 +91,10 @@ private:
     bool m_needDelimiter = false;
 
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex; // text fonts only, not the bullets' Symbol
     int m_symbolFont = -1;
     std::vector<QRgb> m_colours;
+    QHash<QRgb, int> m_colourIndex;
 
     struct Current {
         int font = -1;
@@ -167,13 +170,15 @@ QByteArray Writer::write()
 
 void Writer::collectFontsAndColours()
 {
-    m_fonts.append(m_defaultFont.family());
+    fontIndex(m_defaultFont.family());
     bool bullets = false;
     auto note = [this](const QTextCharFormat& format) {
         const CharAttributes a = effectiveAttributes(format, m_defaultFont);
         fontIndex(a.family);
-        if (a.colour && colourIndex(*a.colour) == 0)
+        if (a.colour && colourIndex(*a.colour) == 0) {
             m_colours.push_back(*a.colour);
+            m_colourIndex.insert(*a.colour, int(m_colours.size()));
+        }
     };
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         bullets = bullets || listKindOf(block) == ListKind::Bullet;
@@ -189,19 +194,17 @@ void Writer::collectFontsAndColours()
 
 int Writer::fontIndex(const QString& family)
 {
-    for (int i = 0; i < m_fonts.size(); ++i)
-        if (i != m_symbolFont && m_fonts.at(i) == family)
-            return i;
+    const auto found = m_fontIndex.constFind(family);
+    if (found != m_fontIndex.constEnd())
+        return *found;
     m_fonts.append(family);
+    m_fontIndex.insert(family, int(m_fonts.size()) - 1);
     return int(m_fonts.size()) - 1;
 }
 
 int Writer::colourIndex(QRgb rgb) const
 {
-    for (std::size_t i = 0; i < m_colours.size(); ++i)
-        if (m_colours[i] == rgb)
-            return int(i) + 1;
-    return 0;
+    return m_colourIndex.value(rgb, 0);
 }
 
 void Writer::word(const char* name)

@@ -85,6 +85,7 @@ private slots:
     void badInput_data();
     void badInput();
     void largeDescription();
+    void largeReview();
     void fuzzReader();
     void fuzzHtmlToRtf();
 };
@@ -119,6 +120,31 @@ void RichTextRobustnessTest::badInput_data()
     QTest::newRow("huge font size and indent") << QByteArray("{\\rtf1\\fs2147483647\\li2147483647 x}") << "x";
     QTest::newRow("list level out of range") << QByteArray("{\\rtf1\\ls1\\ilvl999 x\\par}") << "x";
     QTest::newRow("pntext never closed") << QByteArray("{\\rtf1{\\pntext a") << "";
+    // Inputs that would take minutes with work per token that grows with
+    // the file.
+    QTest::newRow("default font words deep down")
+        << "{\\rtf1 " + QByteArray(20000, '{') + QByteArray("\\deff0").repeated(200000) + "x}" << "x";
+    QByteArray lists = "{\\rtf1{\\*\\listtable";
+    for (int i = 1; i <= 20000; ++i)
+        lists += "{\\list{\\listlevel\\levelnfc23}\\listid" + QByteArray::number(i) + "}";
+    lists += "}{\\*\\listoverridetable";
+    for (int i = 1; i <= 20000; ++i)
+        lists += "{\\listoverride\\listid" + QByteArray::number(i) + "\\ls" + QByteArray::number(i) + "}";
+    lists += "}";
+    for (int i = 20000; i >= 1; --i)
+        lists += "\\pard\\ls" + QByteArray::number(i) + " x\\par";
+    QTest::newRow("long list tables") << lists + "}" << QString();
+    QByteArray fonts = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 30000; ++i)
+        fonts += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+    fonts += "}{\\colortbl;";
+    for (int i = 0; i < 30000; ++i)
+        fonts += "\\red" + QByteArray::number(i % 256) + "\\green" + QByteArray::number(i / 256) + "\\blue1;";
+    fonts += "}";
+    for (int i = 0; i < 30000; ++i)
+        fonts += "\\f" + QByteArray::number(i) + "\\cf" + QByteArray::number(i + 1) + " x";
+    QTest::newRow("many fonts and colours") << fonts + "}" << QString(30000, u'x');
+
     QByteArray garbage;
     QRandomGenerator random(4711);
     for (int i = 0; i < 100000; ++i)
@@ -134,6 +160,17 @@ void RichTextRobustnessTest::badInput()
     const auto document = readDocument(rtf);
     if (!text.isNull())
         QCOMPARE(plainTextOf(*document), text);
+    checkDocument(*document);
+}
+
+void RichTextRobustnessTest::largeReview()
+{
+    // A megabyte of blanks inside one tag, and a long review of many tags.
+    const auto document = newDocument();
+    HTMLtoRTF("<font" + QString(1 << 20, u' ') + "size=6>x</font>" + QString("<b>a</b><br>").repeated(100000),
+              *document);
+    QCOMPARE(document->blockCount(), 100001);
+    QCOMPARE(attributesAt(*document, "x").pointSize, 22.0);
     checkDocument(*document);
 }
 

@@ -225,6 +225,9 @@ void RtfReaderTest::bullets_data()
                       R"({\listtext a)\tab}\pard\ls2 drei\par\pard vier\par})")
         << "bba-";
     QTest::newRow("list without table is bulleted") << QByteArray(R"({\rtf1\ls3 eins\par})") << "b";
+    QTest::newRow("long list")
+        << "{\\rtf1{\\*\\pn\\pnlvlblt}" + QByteArray("Punkt\\par ").repeated(600) + "\\pard Ende\\par}"
+        << QString(600, u'b') + "-";
     QTest::newRow("level format none")
         << QByteArray(R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc255}\listid1}})"
                       R"({\*\listoverridetable{\listoverride\listid1\ls1}}\ls1 eins\par})")
