@@ -27,6 +27,7 @@ DetailsController::DetailsController(const ConfigT& config, store::DatabaseSessi
     , m_browser(browser)
     , m_shell(shell)
     , m_command(config, session)
+    , m_browserAlive(&browser)
 {
     m_page = new DetailsPage(pager);
     m_tabs = new PagerTabs(pager, listPage, coverPage, m_page, this);
@@ -46,8 +47,10 @@ DetailsController::~DetailsController()
 {
     if (m_listViewport)
         m_listViewport->removeEventFilter(this);
-    m_browser.applyPageRule = nullptr;
-    m_browser.resetGalleryEntry = nullptr;
+    if (m_browserAlive) {
+        m_browser.applyPageRule = nullptr;
+        m_browser.resetGalleryEntry = nullptr;
+    }
 }
 
 void DetailsController::UpdateTabsExecute()

@@ -66,6 +66,7 @@ private:
     PagerTabs* m_tabs = nullptr;
     DetailsGallery* m_gallery = nullptr;
     QPointer<QWidget> m_listViewport;
+    QPointer<EntryBrowser> m_browserAlive;   // the hooks are taken back only while it lives
 };
 
 } // namespace browser

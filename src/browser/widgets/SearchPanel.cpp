@@ -34,6 +34,7 @@ SuchPanel::SuchPanel(ConfigT& config, store::DatabaseSession& session, EntryBrow
     , m_shell(shell)
     , m_prompter(prompter)
     , m_displayMode(displayMode)
+    , m_browserAlive(&browser)
 {
     setObjectName(QStringLiteral("SuchPanel"));
     auto* layout = new QHBoxLayout(this);
@@ -85,8 +86,10 @@ SuchPanel::SuchPanel(ConfigT& config, store::DatabaseSession& session, EntryBrow
 
 SuchPanel::~SuchPanel()
 {
-    m_browser.repeatSearch = nullptr;
-    m_browser.resetSearchPanel = nullptr;
+    if (m_browserAlive) {
+        m_browser.repeatSearch = nullptr;
+        m_browser.resetSearchPanel = nullptr;
+    }
 }
 
 bool SuchPanel::eventFilter(QObject* watched, QEvent* event)

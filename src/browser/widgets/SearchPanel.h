@@ -2,6 +2,7 @@
 
 #include "browser/SearchMatcher.h"
 
+#include <QPointer>
 #include <QWidget>
 
 struct ConfigT;
@@ -86,6 +87,7 @@ private:
     QPushButton* m_suchen2 = nullptr;
     QPushButton* m_allesZeigen = nullptr;
     bool m_fieldTypedOver = false;
+    QPointer<EntryBrowser> m_browserAlive;   // the hooks are taken back only while it lives
 };
 
 } // namespace browser
