@@ -5,14 +5,19 @@
 #include "tst_search_details_kit.h"
 
 #include "browser/DetailsGallery.h"
+#include "browser/DisplayMode.h"
+#include "browser/EntryListModel.h"
 #include "browser/widgets/DetailsController.h"
 #include "browser/widgets/DetailsPage.h"
 #include "browser/widgets/DetailsViewer.h"
 #include "browser/widgets/EntryBrowser.h"
 #include "browser/widgets/EntryListView.h"
 #include "browser/widgets/PagerTabs.h"
+#include "browser/widgets/SearchPanel.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
@@ -104,6 +109,7 @@ private slots:
     void galleryDoubleClickAndItsFallback();
     void doubleClickOnAnEmptyPartOfTheList();
     void failureKeepsThePreviousPage();
+    void searchThenDetailsThenBack();
 };
 
 void TestDetailsPage::doubleClickShowsTheEntryAndTheListTakesItBack()
@@ -267,6 +273,27 @@ void TestDetailsPage::failureKeepsThePreviousPage()
     QCOMPARE(f.shell.errors.last(), QStringLiteral("Datei nicht gefunden"));
     QCOMPARE(f.page()->viewer()->toPlainText(), shownText);
     QCOMPARE(f.detailsCaption(), QStringLiteral("Details zu Die Brücke <1>"));
+}
+
+void TestDetailsPage::searchThenDetailsThenBack()
+{
+    PagerFixture f;
+    DisplayMode mode;
+    SuchPanel panel(f.db.config, f.db.session, f.browser, f.shell, f.db.prompter, mode);
+    panel.suchtext()->setText(QStringLiteral("boot"));
+    QTest::mouseClick(panel.suchen2(), Qt::LeftButton);
+    QCOMPARE(f.browser.model().rowCount(), 1);
+
+    f.selectRow(0);
+    f.details->InhaltDblClick();
+    QCOMPARE(f.detailsCaption(), QStringLiteral("Details zu Das Boot"));
+
+    // A refresh on the list page drops the details page and repeats the search.
+    f.pager.setCurrentWidget(f.listPage);
+    f.browser.InhaltAnzeigen();
+    QVERIFY(!f.detailsShown());
+    QCOMPARE(f.browser.model().rowCount(), 1);
+    QCOMPARE(f.browser.model().row(0).key, 2);
 }
 
 QTEST_MAIN(TestDetailsPage)
