@@ -40,8 +40,8 @@ QString linesAsParagraphs(const QString& text)
             paragraphs.append(QChar::ParagraphSeparator);
         } else if (c == u'\n' || c == QChar::ParagraphSeparator) {
             paragraphs.append(QChar::ParagraphSeparator);
-        } else if (c == u'\t' || c.unicode() >= 0x20) {
-            paragraphs.append(c);
+        } else if (c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1)) {
+            paragraphs.append(c); // U+FDD0/U+FDD1 mark frames inside QTextDocument
         }
     }
     if (paragraphs.endsWith(QChar::ParagraphSeparator))

@@ -200,8 +200,9 @@ void Scanner::scan(const QString& source)
             }
         }
         // Line ends of the source are no line ends of the text; other
-        // control characters are no text at all.
-        if (c.unicode() < 0x20 && c != u'\t')
+        // control characters are no text at all, nor are the characters
+        // QTextDocument keeps for frames.
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
             continue;
         if (c.isHighSurrogate() && pos + 1 < source.size() && source.at(pos + 1).isLowSurrogate()) {
             m_text.append(c);

@@ -792,8 +792,14 @@ void Reader::character(QChar c)
 
 void Reader::textCharacter(QChar c)
 {
-    if (c.unicode() < 0x20 && c != u'\t')
-        return; // control characters are no text
+    // Control characters are no text, and neither are the two characters
+    // QTextDocument keeps for frames.
+    if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+        return;
+    if (c == QChar::ParagraphSeparator) {
+        endParagraph();
+        return;
+    }
     const CharState& chr = state().chr;
     if (chr.hidden)
         return;

@@ -63,6 +63,8 @@ void RtfReaderTest::plainText_data()
     row("lone high surrogate", R"({\rtf1\u-10179?x})", u"\uFFFDx"_qs);
     row("lone low surrogate", R"({\rtf1\u-8704?x})", u"\uFFFDx"_qs);
     row("out of range keeps fallback", R"({\rtf1\u70000?x\u-40000!})", "?x!");
+    row("unicode paragraph separator", R"({\rtf1 a\u8233?b})", "a\nb");
+    row("frame characters are no text", R"({\rtf1 a\u64976?\u-560?b})", "ab");
     // Code pages
     row("cp1250 by charset", R"({\rtf1\ansi{\fonttbl{\f0\fcharset238 Arial CE;}}\f0 \'9a\'e8\'f8})", u"ščř"_qs);
     row("cp1251 by charset", R"({\rtf1{\fonttbl{\f0\fcharset204 Arial Cyr;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2})",
