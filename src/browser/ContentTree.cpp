@@ -121,7 +121,7 @@ bool SeenSet::isNew(const QString& value) const
     // also produces.
     if (m_textOnly || value.isEmpty() || value.contains(QLatin1Char('@')))
         return !m_text.contains(QLatin1Char('@') + value + QLatin1Char('@'));
-    return !m_values.contains(value);
+    return m_values.count(value) == 0;
 }
 
 void SeenSet::add(const QString& value)
@@ -149,6 +149,14 @@ void ContentTreeBuilder::offer(Category category, const QString& value, int chil
     seen.add(value);
 }
 
+void ContentTreeBuilder::offerNumber(Category category, qint32 value, int childImage)
+{
+    TreeNode* node = m_node[std::size_t(index(category))];
+    if (!node || !m_seenNumbers[std::size_t(index(category))].insert(value).second)
+        return;
+    node->children.push_back({QString::number(value), childImage});
+}
+
 void ContentTreeBuilder::collect(const store::FilmRecord& record)
 {
     if (store::kindOf(record) != store::RecordKind::Live)
@@ -162,17 +170,17 @@ void ContentTreeBuilder::collect(const store::FilmRecord& record)
     const bool hasFormat = !record.Format.isEmpty();
     if (hasFormat)
         offer(Category::Format, record.Format, categoryImage(Category::Format));
-    offer(Category::Bewertung, QString::number(record.Note), RatingImageBase + record.Note);
+    offerNumber(Category::Bewertung, record.Note, RatingImageBase + record.Note);
     if (record.GetOut && !record.GetOutTo.isEmpty())
         offer(Category::Verleihadressen, record.GetOutTo, BorrowerImage);
     // Origin and year follow the format's condition, as the tree always did.
     if (hasFormat) {
         offer(Category::Herkunft, record.Herkunft, categoryImage(Category::Herkunft));
-        offer(Category::Jahr, QString::number(record.Jahr), categoryImage(Category::Jahr));
+        offerNumber(Category::Jahr, record.Jahr, categoryImage(Category::Jahr));
     }
     offer(Category::Genres, record.Genre, categoryImage(Category::Genres));
     offer(Category::Quellmaterial, record.Quelle, categoryImage(Category::Quellmaterial));
-    offer(Category::FskEinstufung, QString::number(record.Fsk), categoryImage(Category::FskEinstufung));
+    offerNumber(Category::FskEinstufung, record.Fsk, categoryImage(Category::FskEinstufung));
 }
 
 ContentTree ContentTreeBuilder::finish()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "browser/TextSet.h"
+
 #include "store/FilmRecord.h"
 
-#include <QSet>
 #include <QString>
 #include <array>
+#include <unordered_set>
 #include <vector>
 
 struct ConfigT;
@@ -71,7 +73,7 @@ public:
     void add(const QString& value);
 
 private:
-    QSet<QString> m_values;
+    TextSet m_values;
     QString m_text = QStringLiteral("@");
     bool m_textOnly = false;    // a value with "@" was added: the set alone is no longer exact
 };
@@ -89,10 +91,14 @@ public:
 
 private:
     void offer(Category category, const QString& value, int childImage);
+    // Numbers never hold "@", so their seen set is exact as a set of numbers,
+    // and the child text is only made for a new one.
+    void offerNumber(Category category, qint32 value, int childImage);
 
     ContentTree m_tree;
     std::array<TreeNode*, CategoryCount + 1> m_node{};
     std::array<SeenSet, CategoryCount + 1> m_seen;
+    std::array<std::unordered_set<qint32>, CategoryCount + 1> m_seenNumbers;
 };
 
 } // namespace browser

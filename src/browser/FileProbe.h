@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/SideFiles.h"
+#include "browser/TextSet.h"
 
 #include <QString>
 #include <optional>
@@ -23,7 +23,7 @@ public:
 
 private:
     QString m_folder;           // with trailing "/"
-    std::optional<store::FolderSnapshot> m_snapshot;
+    std::optional<TextSet> m_snapshot;   // names of the folder's regular files
 };
 
 } // namespace browser

@@ -23,6 +23,7 @@ void FullPass::run(const QString& workingCopyPath, const store::Progress& progre
     try {
         const store::WorkingCopy file(workingCopyPath, store::WorkingCopy::Mode::ReadOnly);
         m_result.recordCount = file.count();
+        m_result.rows.reserve(std::size_t(m_result.recordCount));
         file.forEachRecord([&](qint64 index, const char* raw) {
             visit(index, store::decodeRecord(raw), tree);
             return true;

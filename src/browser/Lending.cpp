@@ -5,6 +5,8 @@
 #include "settings/ConfigT.h"
 #include "store/HeaderScan.h"
 
+#include <QStringBuilder>
+
 namespace browser {
 
 bool isIgnoredBorrower(const QString& getOutTo, const QString& ignoreInfo)
@@ -14,11 +16,11 @@ bool isIgnoredBorrower(const QString& getOutTo, const QString& ignoreInfo)
 
 QString overdueLine(qint64 recordIndex, const store::FilmRecord& record, qint64 daysLent)
 {
-    return QLatin1Char('(') + QString::number(recordIndex) + QLatin1String(") Nr.: ")
-        + QString::number(record.Nr) + QLatin1String(" / Name: ") + record.Name
-        + QLatin1String(" / An: ") + record.GetOutTo + QLatin1String(" / Seit: ")
-        + oleShortDate(record.GetOutAt) + QLatin1String(", ") + QString::number(daysLent)
-        + QLatin1String(" Tage.");
+    return QLatin1Char('(') % QString::number(recordIndex) % QLatin1String(") Nr.: ")
+        % QString::number(record.Nr) % QLatin1String(" / Name: ") % record.Name
+        % QLatin1String(" / An: ") % record.GetOutTo % QLatin1String(" / Seit: ")
+        % oleShortDate(record.GetOutAt) % QLatin1String(", ") % QString::number(daysLent)
+        % QLatin1String(" Tage.");
 }
 
 QString reminderText(const ConfigT& config, const QStringList& overdue, bool loaded,

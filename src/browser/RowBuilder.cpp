@@ -6,6 +6,7 @@
 #include "platform/GermanFormat.h"
 
 #include <QDate>
+#include <QStringBuilder>
 #include <cmath>
 
 namespace browser {
@@ -67,9 +68,9 @@ QString nameText(const store::FilmRecord& record, const RowContext& context)
 {
     if (!record.GetOut || !context.config->displayDetailinfo || !context.fullAccess())
         return record.Name;
-    return record.Name + QLatin1String(" [Verliehen an: ") + record.GetOutTo
-        + QLatin1String(", seit: ") + oleShortDate(record.GetOutAt) + QLatin1String(" = ")
-        + QString::number(daysLent(context.now, record.GetOutAt)) + QLatin1String(" Tage]");
+    return record.Name % QLatin1String(" [Verliehen an: ") % record.GetOutTo
+        % QLatin1String(", seit: ") % oleShortDate(record.GetOutAt) % QLatin1String(" = ")
+        % QString::number(daysLent(context.now, record.GetOutAt)) % QLatin1String(" Tage]");
 }
 
 QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext& context,
@@ -109,16 +110,13 @@ QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext&
 QString summaryText(const store::FilmRecord& record, const RowContext& context, bool coverExists,
                     bool descriptionExists)
 {
-    QString text;
-    if (coverExists)
-        text += QLatin1String("Cover: JA ");
-    if (descriptionExists)
-        text += QLatin1String("Beschreibung: JA ");
-    if (context.fullAccess()) {
-        text += QLatin1String("Verliehen an: ") + record.GetOutTo + QLatin1String(" seit: ")
-            + oleShortDate(record.GetOutAt);
-    }
-    return text;
+    // Built in one allocation: every row of a full pass has one.
+    const QLatin1String cover(coverExists ? "Cover: JA " : "");
+    const QLatin1String description(descriptionExists ? "Beschreibung: JA " : "");
+    if (!context.fullAccess())
+        return cover % description;
+    return cover % description % QLatin1String("Verliehen an: ") % record.GetOutTo
+        % QLatin1String(" seit: ") % oleShortDate(record.GetOutAt);
 }
 
 int stateImageOf(bool lent, bool descriptionExists, bool fullAccess)

@@ -4,17 +4,17 @@ namespace browser {
 
 bool ValueList::add(const QString& value)
 {
-    const QString key = value.toUpper();
-    if (m_keys.contains(key))
+    if (!m_met.insert(value).second)
         return false;
-    m_keys.insert(key);
+    if (!m_keys.insert(value.toUpper()).second)
+        return false;
     m_values.append(value);
     return true;
 }
 
 bool ValueList::contains(const QString& value) const
 {
-    return m_keys.contains(value.toUpper());
+    return m_keys.count(value.toUpper()) > 0;
 }
 
 void ValueLists::collect(const store::FilmRecord& record)

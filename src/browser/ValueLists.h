@@ -1,8 +1,9 @@
 #pragma once
 
+#include "browser/TextSet.h"
+
 #include "store/FilmRecord.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,8 @@ public:
     qsizetype size() const { return m_values.size(); }
 
 private:
-    QSet<QString> m_keys;      // upper-cased
+    TextSet m_keys;            // upper-cased
+    TextSet m_met;             // exactly as met: a value met again needs no upper-casing
     QStringList m_values;
 };
 

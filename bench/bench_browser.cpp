@@ -1,0 +1,312 @@
+// The list page at size: opening a generated collection and filling the
+// entry list, the content tree, the value lists and the overdue list, timed
+// beside a plain sequential read of the same file in the same run; then a
+// column sort, a tree filter, a search-like pass over the names, one row
+// rebuilt in place, and the peak resident memory with the database open.
+//
+// usage: bench_browser [--counts 10000,100000] [--runs 3] [--dir FOLDER]
+//        bench_browser --database FILE.fmz [--runs 3]   (a collection made by
+//        "fimbrel-cli generate", with its image folder beside it)
+// Prints one figure a line as "name: value unit".
+#include "cli/CollectionGenerator.h"
+
+#include "browser/EntryListModel.h"
+#include "browser/FullPass.h"
+#include "browser/widgets/EntryBrowser.h"
+
+#include "settings/ConfigT.h"
+#include "store/DatabaseSession.h"
+#include "store/DatabaseView.h"
+#include "store/HeaderScan.h"
+#include "store/SideFiles.h"
+#include "store/VersionProbe.h"
+#include "store/WorkingCopy.h"
+
+#include "platform/OleDate.h"
+#include "platform/ScriptedPrompter.h"
+#include "platform/VersionMarker.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double millis(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void plainRead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (file.read(buffer.data(), buffer.size()) > 0) {
+    }
+}
+
+// Peak resident set (VmHWM) since the last reset, in MB; the reset makes
+// the figure the pass's own, not the generator's.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double statusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+class SilentView : public store::DatabaseView {
+public:
+    void enabledButtons() override {}
+    void disabledButtons() override {}
+    void refreshList() override {}
+    void clearBrowser() override {}
+    void setStatus(int, const QString&, StatusIcon) override {}
+    void setChangedPanelAsButton(bool) override {}
+    void beginProgress(int) override {}
+    void setProgress(int) override {}
+    void endProgress() override {}
+    void showConversionProgress(bool) override {}
+    void rebuildRecentMenu(const QStringList&) override {}
+    void closeMainWindow() override {}
+    void keepAlive() override {}
+};
+
+// Lets the application handle its events as the main window does.
+class BenchShell : public browser::BrowserShell {
+public:
+    int reminders = 0;
+    void setStatus(int, const QString&, StatusIcon) override {}
+    void setChangedPanelAsButton(bool) override {}
+    void beginProgress(int) override {}
+    void setProgress(int) override {}
+    void endProgress() override {}
+    void keepAlive() override { QCoreApplication::processEvents(); }
+    void setSaveEnabled(bool) override {}
+    void setLendingCaption(const QString&) override {}
+    void closeSplash() override {}
+    void Nachricht(const QString&, const QString&) override { ++reminders; }
+    void writeSettings() override {}
+    void showError(const QString&) override {}
+};
+
+ConfigT benchConfig()
+{
+    ConfigT c;
+    const bool shown[26] = {true, true, true, true, true, false, false, false, true, false, false,
+                            true, true, false, true, false, false, false, false, false, false,
+                            false, false, false, false, false};
+    for (int i = 0; i < 26; ++i) {
+        c.viewColumn[std::size_t(i)] = shown[i];
+        c.columnWidth[std::size_t(i)] = 60;
+    }
+    c.columnPositions = QStringLiteral("-1,0,1,2,3,14,4,8,11,12,");
+    c.showContaintsTree = true;
+    c.containtsTreeItems = QStringLiteral("++++++++++");
+    c.longestGetout = 30;
+    c.ignoreInfo = QStringLiteral("Unbekannt");
+    c.informLongestGetout = true;
+    c.highlightLongestGetout = true;
+    c.displayDetailinfo = true;
+    c.markEntrysForAddCover = false;
+    return c;
+}
+
+QString sizeLabel(qint64 count)
+{
+    if (count % 1000000 == 0)
+        return QString::number(count / 1000000) + QLatin1Char('m');
+    if (count % 1000 == 0)
+        return QString::number(count / 1000) + QLatin1Char('k');
+    return QString::number(count);
+}
+
+void print(const QString& name, double value, const char* unit)
+{
+    std::printf("%s: %.1f %s\n", qPrintable(name), value, unit);
+    std::fflush(stdout);
+}
+
+int columnOf(const browser::EntryListModel& model, int tag)
+{
+    for (std::size_t i = 0; i < model.columns().size(); ++i) {
+        if (model.columns()[i].tag == tag)
+            return int(i);
+    }
+    return -1;
+}
+
+void benchDatabase(const QString& database, int runs, const QString& folder)
+{
+    QTemporaryDir temp(folder + "/bench_browser-XXXXXX");
+    const QString workingCopy = temp.filePath("Arbeitskopie.fmz");
+    const qint64 count = QFileInfo(database).size() / store::RecordSize - 1;
+    const QString label = sizeLabel(count);
+    const qsizetype sideFiles = QDir(store::imageFolderOf(database)).entryList(QDir::Files).size();
+
+    ConfigT config = benchConfig();
+    platform::ScriptedPrompter prompter;
+    SilentView view;
+    BenchShell shell;
+    store::DatabaseSession session(config, prompter, view, platform::ownFileVersion());
+    session.workingCopyPath = workingCopy;
+    session.imageFolder = store::imageFolderOf(database);
+    session.accessMode = store::FullAccess;
+    session.open = true;
+    session.loaded = true;
+
+    std::vector<double> read, open, page, logic;
+    const double baseMb = statusMegabytes("VmRSS:");
+    double peakMb = 0;
+    qint64 rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        read.push_back(millis([&] { plainRead(database); }));
+        browser::EntryBrowser browser(config, session, shell);
+        browser.SetColumns();
+        resetPeakMemory();
+        open.push_back(millis([&] {
+            store::WorkingCopy::copyFile(database, workingCopy);
+            store::FileVersionOfDatabase(workingCopy);
+            store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys());
+        }));
+        page.push_back(millis([&] { browser.InhaltAnzeigen2(); }));
+        peakMb = std::max(peakMb, statusMegabytes("VmHWM:"));
+        rows = browser.model().rowCount();
+
+        // The pass alone, without the model and the views; its result is
+        // freed outside the timing.
+        browser::ValueLists lists;
+        browser::FullPass pass(config, browser.model().columns(), browser.passContext(), lists);
+        logic.push_back(millis([&] { pass.run(workingCopy); }));
+    }
+    std::vector<double> openAndPage;
+    for (std::size_t i = 0; i < open.size(); ++i)
+        openAndPage.push_back(open[i] + page[i]);
+
+    std::printf("# %lld entries (%lld live), %lld side files, median of %d runs, warm page cache\n",
+                static_cast<long long>(count), static_cast<long long>(rows),
+                static_cast<long long>(sideFiles), runs);
+    print("plain_read_" + label + "_ms", median(read), "ms");
+    print("open_" + label + "_ms", median(open), "ms");
+    print("fullpass_" + label + "_ms", median(page), "ms");
+    print("fullpass_logic_" + label + "_ms", median(logic), "ms");
+    print("open_fullpass_" + label + "_ms", median(openAndPage), "ms");
+    print("open_fullpass_" + label + "_ratio", median(openAndPage) / median(read), "x");
+    print("rss_" + label + "_mb", peakMb, "MB");
+    print("rss_before_open_" + label + "_mb", baseMb, "MB");
+
+    // The operations on an open page.
+    browser::EntryBrowser browser(config, session, shell);
+    browser.SetColumns();
+    browser.InhaltAnzeigen2();
+    browser::EntryListModel& model = browser.model();
+    std::vector<double> sortName, sortNr, filter, search;
+    for (int run = 0; run < runs; ++run) {
+        sortName.push_back(millis([&] { model.columnClicked(columnOf(model, 1)); }));
+        sortNr.push_back(millis([&] { model.columnClicked(columnOf(model, 0)); }));
+        std::vector<browser::ListRow> found;
+        filter.push_back(millis([&] {
+            browser::filterPass(workingCopy, QStringLiteral("Genres"), QStringLiteral("Drama"),
+                                model.columns(), browser.passContext(), found);
+        }));
+        // What a name search does: decode every entry, test the name, build
+        // the rows that match.
+        search.push_back(millis([&] {
+            const browser::RowContext context = browser.passContext();
+            std::vector<browser::ListRow> hits;
+            store::WorkingCopy(workingCopy).forEachRecord([&](qint64 index, const char* raw) {
+                if (store::kindOf(raw) != store::RecordKind::Live)
+                    return true;
+                const store::FilmRecord record = store::decodeRecord(raw);
+                if (record.Name.contains(QStringLiteral("insel"), Qt::CaseInsensitive))
+                    hits.push_back(browser::buildRow(record, index, model.columns(), context));
+                return true;
+            });
+            browser.showRows(std::move(hits));
+        }));
+        browser.InhaltAnzeigen2();
+    }
+    print("sort_name_" + label + "_ms", median(sortName), "ms");
+    print("sort_nr_" + label + "_ms", median(sortNr), "ms");
+    print("treefilter_" + label + "_ms", median(filter), "ms");
+    print("search_like_name_" + label + "_ms", median(search), "ms");
+
+    const qint64 key = model.row(5).key;
+    const store::FilmRecord record = store::WorkingCopy(workingCopy).read(key);
+    constexpr int Rebuilds = 1000;
+    const double rebuildMs = millis([&] {
+        for (int i = 0; i < Rebuilds; ++i)
+            browser.FilmAnzeigen(record, 5, key);
+    });
+    print("row_rebuild_" + label + "_us", rebuildMs * 1000.0 / Rebuilds, "us");
+    print("rss_now_" + label + "_mb", statusMegabytes("VmRSS:"), "MB");
+}
+
+// A collection with one description and one cover for every tenth entry.
+void benchSize(qint64 count, int runs, const QString& folder)
+{
+    QTemporaryDir temp(folder + "/bench_browser-XXXXXX");
+    const QString database = temp.filePath("Sammlung.fmz");
+    cli::GeneratorOptions options;
+    options.count = count;
+    options.descriptions = count / 10;
+    options.covers = count / 10;
+    options.programVersion = platform::ownFileVersion();
+    cli::generateCollection(database, options);
+    benchDatabase(database, runs, folder);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto option = [&args](const char* name, const QString& fallback) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+    };
+    const int runs = qMax(1, option("--runs", "3").toInt());
+    const QString folder = option("--dir", QDir::tempPath());
+    const QString database = option("--database", QString());
+    if (!database.isEmpty()) {
+        benchDatabase(database, runs, folder);
+        return 0;
+    }
+    for (const QString& count : option("--counts", "10000,100000").split(QLatin1Char(','))) {
+        if (count.toLongLong() > 0)
+            benchSize(count.toLongLong(), runs, folder);
+    }
+    return 0;
+}
