@@ -151,6 +151,19 @@ private slots:
         QCOMPARE(childrenOf(*result.tree, node), expected);
     }
 
+    // Only top-level nodes are categories: an actor named "Format" gets no
+    // formats, and the formats still reach "Format".
+    void categoryLookupStaysAtTheTop()
+    {
+        FilmRecord entry = testkit::film(1, "Film");
+        entry.Darsteller = {"Format", "Genres"};
+        ContentTree tree = *pass({entry}).tree;
+        QCOMPARE(childrenOf(tree, "Darsteller"), (QStringList{"Format", "Genres"}));
+        QCOMPARE(childrenOf(tree, "Format"), QStringList{"DVD"});
+        QCOMPARE(tree.findCategoryNode("genres")->category, Category::Genres);
+        QCOMPARE(tree.findCategoryNode("Drama"), nullptr);
+    }
+
     void childImages()
     {
         FilmRecord entry = testkit::lentFilm(1, "Film", "Hans", 3);
