@@ -18,7 +18,9 @@
 #include "settings/SettingsStore.h"
 #include "browser/widgets/ContentTreeView.h"
 #include "browser/widgets/EntryBrowser.h"
+#include "browser/widgets/DetailsController.h"
 #include "browser/widgets/EntryListView.h"
+#include "browser/widgets/SearchPanel.h"
 #include "editing/widgets/EditingCommands.h"
 #include "store/DatabaseSession.h"
 #include "store/SideFiles.h"
@@ -101,8 +103,8 @@ void TMain::buildBrowserPanel()
     auto* layout = new QVBoxLayout(m_browserPanel);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_suchPanel = new QWidget(m_browserPanel);
-    m_suchPanel->setObjectName(QStringLiteral("SuchPanel"));
+    m_suchPanel = new browser::SuchPanel(m_config, *m_session, *m_browser, *m_browserShell, m_prompter,
+                                         m_displayMode, m_browserPanel);
     m_suchPanel->hide();
     layout->addWidget(m_suchPanel);
 
@@ -136,9 +138,9 @@ void TMain::buildBrowserPanel()
     coverSeite->setObjectName(QStringLiteral("CoverSeite"));
     m_pager->addTab(coverSeite, QStringLiteral("Coveransicht"));
 
-    auto* detailSeite = new QWidget;
-    detailSeite->setObjectName(QStringLiteral("DetailSeite"));
-    m_pager->addTab(detailSeite, QString());
+    // The details page joins the pager with the first details command.
+    m_details = new browser::DetailsController(m_config, *m_session, *m_browser, *m_browserShell, m_pager,
+                                               listenSeite, coverSeite, this);
 
     setCentralWidget(m_browserPanel);
 }
@@ -161,6 +163,9 @@ void TMain::connectCommands()
     sessionCommand(m_actions.Speichernals1, &store::DatabaseSession::Speichernals1Click);
     sessionCommand(m_actions.Schliessen1, &store::DatabaseSession::Schliessen1Click);
     guarded(m_actions.Beenden1, &TMain::Beenden1Click);
+    connect(m_actions.Suchen1, &QAction::triggered, this, [this](bool checked) {
+        m_actions.Suchen1->setChecked(m_suchPanel->Suchen1Click(checked));
+    });
     auto editingCommand = [this](QAction* action, void (editing::EditingCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
             platform::runGuarded(m_prompter, [this, handler] { ((*m_editing).*handler)(); });
@@ -272,13 +277,7 @@ void TMain::EnabledButtons()
 {
     m_contextMenuAttached = true;
     enableDatabaseCommands(m_actions);
-    if (m_config.saveSearchstate) {
-        m_suchPanel->setVisible(m_config.displaySearchtool);
-        m_actions.Suchen1->setChecked(m_config.displaySearchtool);
-    } else {
-        m_suchPanel->hide();
-        m_actions.Suchen1->setChecked(false);
-    }
+    m_actions.Suchen1->setChecked(m_suchPanel->applySearchstate());
     m_browserPanel->show();
     if (!m_session->databasePath.isEmpty()) {
         m_session->imageFolder = store::imageFolderOf(m_session->databasePath);
@@ -292,6 +291,7 @@ void TMain::EnabledButtons()
     // Grid lines, font slot 0 and hints of the list, then its columns.
     m_browser->applyViewSettings();
     m_browser->SetColumns();
+    m_details->UpdateTabsExecute();
     emit databaseShown();
     if (m_hooks.accessMode && m_hooks.accessMode() == 15)
         ReadOnlyButtons();

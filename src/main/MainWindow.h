@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/DisplayMode.h"
 #include "main/MainActions.h"
 #include "settings/ConfigT.h"
 
@@ -16,7 +17,7 @@ class QTreeWidget;
 
 #include "platform/Prompter.h"
 
-namespace browser { class EntryBrowser; }
+namespace browser { class DetailsController; class EntryBrowser; class SuchPanel; }
 namespace editing { class EditingCommands; }
 namespace store { class DatabaseSession; }
 
@@ -98,7 +99,9 @@ public:
     QTabWidget* pager() const { return m_pager; }
     QTableView* inhalt() const { return m_inhalt; }
     QTreeWidget* inhaltTree() const { return m_inhaltTree; }
-    QWidget* suchPanel() const { return m_suchPanel; }
+    browser::SuchPanel* suchPanel() const { return m_suchPanel; }
+    browser::DetailsController& details() { return *m_details; }
+    const browser::DisplayMode& displayMode() const { return m_displayMode; }
     bool contextMenuAttached() const { return m_contextMenuAttached; }
 
 signals:
@@ -139,7 +142,9 @@ private:
     QString m_executablePath;
 
     QWidget* m_browserPanel = nullptr;
-    QWidget* m_suchPanel = nullptr;
+    browser::SuchPanel* m_suchPanel = nullptr;
+    browser::DetailsController* m_details = nullptr;
+    browser::DisplayMode m_displayMode;
     QTabWidget* m_pager = nullptr;
     QSplitter* m_splitter1 = nullptr;
     QTreeWidget* m_inhaltTree = nullptr;
