@@ -163,8 +163,9 @@ void TMain::connectCommands()
     sessionCommand(m_actions.Speichernals1, &store::DatabaseSession::Speichernals1Click);
     sessionCommand(m_actions.Schliessen1, &store::DatabaseSession::Schliessen1Click);
     guarded(m_actions.Beenden1, &TMain::Beenden1Click);
-    connect(m_actions.Suchen1, &QAction::triggered, this, [this](bool checked) {
-        m_actions.Suchen1->setChecked(m_suchPanel->Suchen1Click(checked));
+    // The action toggles itself; the handler wants the state before the click.
+    connect(m_actions.Suchen1, &QAction::triggered, this, [this](bool checkedNow) {
+        m_actions.Suchen1->setChecked(m_suchPanel->Suchen1Click(!checkedNow));
     });
     auto editingCommand = [this](QAction* action, void (editing::EditingCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {

@@ -2,6 +2,8 @@
 
 #include "gui/SessionTestKit.h"
 #include "main/MainWindow.h"
+#include "browser/widgets/EntryBrowser.h"
+#include "browser/widgets/SearchPanel.h"
 #include "main/StatusPanels.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
@@ -59,6 +61,20 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a&b/Sammlung (Image Folder)"))).isDir());
 
     QCOMPARE(window.session().recentList.first(), path);
+    QCOMPARE(window.browser().model().rowCount(), 1);
+
+    // "Suchen" shows and hides the search panel and remembers it.
+    window.show();
+    window.actions().Suchen1->trigger();
+    QVERIFY(window.suchPanel()->isVisible());
+    QVERIFY(window.actions().Suchen1->isChecked());
+    QVERIFY(window.config().displaySearchtool);
+    window.actions().Suchen1->trigger();
+    QVERIFY(!window.suchPanel()->isVisible());
+
+    // The editing commands reach the editor: without a selection it says so.
+    window.actions().Bearbeiten2->trigger();
+    QCOMPARE(prompter.messages().last(), QStringLiteral("Sie müssen erst einen Eintrag auswählen!"));
 
     window.actions().Schliessen1->trigger();
     QVERIFY(!window.session().open);
