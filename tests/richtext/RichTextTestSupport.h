@@ -16,7 +16,7 @@ namespace testsupport {
 
 inline QString fixturePath(const QString& name)
 {
-    return QStringLiteral(FIMBREL_FIXTURES "/richtext/") + name;
+    return QStringLiteral(FIMBREL_FIXTURES "/rtf/") + name;
 }
 
 inline QByteArray fixture(const QString& name)

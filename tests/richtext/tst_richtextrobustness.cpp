@@ -85,6 +85,8 @@ private slots:
     void badInput_data();
     void badInput();
     void largeDescription();
+    void hugeDescription_data();
+    void hugeDescription();
     void largeReview();
     void fuzzReader();
     void fuzzHtmlToRtf();
@@ -192,6 +194,50 @@ void RichTextRobustnessTest::largeDescription()
     QCOMPARE(RTFtoHTML(*document).count(QLatin1String("<li>")), 25000);
     const auto back = readDocument(writeRtf(*document));
     QCOMPARE(plainTextOf(*back), plainTextOf(*document));
+}
+
+void RichTextRobustnessTest::hugeDescription_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}"
+                              "{\\colortbl ;\\red0\\green0\\blue255;}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+
+    // 100,000 formatted paragraphs of about 200 bytes.
+    QByteArray paragraphs = header;
+    QString paragraphText;
+    paragraphs.reserve(21'000'000);
+    paragraphText.reserve(17'000'000);
+    for (int i = 0; paragraphs.size() < 20'000'000; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        paragraphs += "Absatz " + number + ": {\\b fett}, {\\i kursiv} und {\\cf1\\fs28 gro\\'df und blau}, "
+                      "dazu Umlaute \\'e4\\'f6\\'fc und ein Euro \\u8364? in einem langen Satz ohne Ende.\\par\r\n";
+        if (i > 0)
+            paragraphText += u'\n';
+        paragraphText += u"Absatz "_qs + QString::fromLatin1(number)
+            + u": fett, kursiv und groß und blau, dazu Umlaute äöü und ein Euro € in einem langen Satz ohne Ende."_qs;
+    }
+    QTest::newRow("many paragraphs") << paragraphs + "}" << paragraphText;
+
+    // One paragraph, one format: a single run of 20 MB, wrapped by bare
+    // line ends as producers wrap long lines (they are no text).
+    const QByteArray piece = "Ein Lauf ohne Absatz und ohne Format\\'e4nderung \\'fcber viele Zeilen.\r\n";
+    const QString pieceText = u"Ein Lauf ohne Absatz und ohne Formatänderung über viele Zeilen."_qs;
+    const int pieces = 20'000'000 / int(piece.size()) + 1;
+    QTest::newRow("one run") << header + piece.repeated(pieces) + "\\par}" << pieceText.repeated(pieces);
+}
+
+void RichTextRobustnessTest::hugeDescription()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QVERIFY(rtf.size() > 20'000'000);
+
+    const auto document = readDocument(rtf);
+    const QString recovered = plainTextOf(*document);
+    QCOMPARE(recovered.size(), text.size());
+    QVERIFY2(recovered == text, "the text read differs from the text written");
 }
 
 void RichTextRobustnessTest::fuzzReader()
