@@ -199,7 +199,10 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
             store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys());
         }));
         page.push_back(millis([&] { browser.InhaltAnzeigen2(); }));
-        peakMb = std::max(peakMb, statusMegabytes("VmHWM:"));
+        // Later runs start with the freed memory of earlier ones still
+        // resident, so only the first run says what opening costs.
+        if (run == 0)
+            peakMb = statusMegabytes("VmHWM:");
         rows = browser.model().rowCount();
 
         // The pass alone, without the model and the views; its result is

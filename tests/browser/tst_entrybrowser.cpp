@@ -397,6 +397,20 @@ private slots:
         QVERIFY(browser::stateIcon(0).pixmap(16, 16).toImage() != browser::stateIcon(2).pixmap(16, 16).toImage());
     }
 
+    void clearLeavesTheStatusBarToTheShell()
+    {
+        m_browser->InhaltAnzeigen2();
+        m_shell.panelText[4] = QStringLiteral("Keine Einträge zum anzeigen.");
+        m_browser->clear();
+        QCOMPARE(m_shell.panelText[4], QStringLiteral("Keine Einträge zum anzeigen."));
+        QCOMPARE(model().rowCount(), 0);
+        QCOMPARE(m_browser->inhaltTree()->topLevelItemCount(), 0);
+        // The next database fills the page as usual.
+        m_browser->SetColumns();
+        m_browser->InhaltAnzeigen2();
+        QCOMPARE(m_shell.panelText[4], QStringLiteral("3 Einträge werden dargestellt."));
+    }
+
     void viewSettings()
     {
         m_config.displayGridlines = false;

@@ -58,7 +58,10 @@ EntryBrowser::EntryBrowser(ConfigT& config, store::DatabaseSession& session, Bro
     m_timer2->setSingleShot(true);
     connect(m_timer2, &QTimer::timeout, this, [this] { guarded(m_shell, [this] { Timer2Timer(); }); });
 
-    auto change = [this] { InhaltChange(); };
+    auto change = [this] {
+        if (!m_closing)
+            InhaltChange();
+    };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, change);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, change);
     connect(m_model, &QAbstractItemModel::modelReset, this, change);
@@ -219,8 +222,12 @@ void EntryBrowser::clear()
 {
     ++m_generation;
     m_timer2->stop();
+    // The status bar shows "no database" by now; emptying the list must not
+    // put an entry count back.
+    m_closing = true;
     m_model->setRows({});
     m_model->setColumns({});
+    m_closing = false;
     m_tree->clear();
     m_remembered = nullptr;
 }

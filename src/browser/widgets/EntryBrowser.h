@@ -113,7 +113,8 @@ private:
     ValueLists m_valueLists;
     QStringList m_overdue;
     QTreeWidgetItem* m_remembered = nullptr;
-    quint64 m_generation = 0;              // bumped by clear(): a pass still running then is dropped
+    quint64 m_generation = 0;
+    bool m_closing = false;              // bumped by clear(): a pass still running then is dropped
 };
 
 } // namespace browser
