@@ -276,6 +276,7 @@ private:
     QString m_run;
     CharState m_runState;
     bool m_trailingBreak = false;
+    QTextBlockFormat m_lastParagraphFormat; // of the paragraph the last \par ended
     std::vector<BlockList> m_blockLists;
 };
 
@@ -921,7 +922,8 @@ BlockList Reader::blockList(const ParaState& para) const
 void Reader::recordBlock(const ParaState& para)
 {
     const int number = m_cursor.blockNumber();
-    m_cursor.setBlockFormat(blockFormat(para));
+    m_lastParagraphFormat = blockFormat(para);
+    m_cursor.setBlockFormat(m_lastParagraphFormat);
     const BlockList list = blockList(para);
     if (list.kind == ListKind::None)
         return;
@@ -952,7 +954,10 @@ void Reader::finish()
     flushRun();
     if (m_trailingBreak) {
         // The last \par ends the last paragraph; it does not begin another.
+        // When that paragraph is empty, QTextDocument keeps the format of
+        // the block removed behind it, so the paragraph's own is put back.
         m_cursor.deletePreviousChar();
+        m_cursor.setBlockFormat(m_lastParagraphFormat);
     } else {
         recordBlock(state().para);
     }

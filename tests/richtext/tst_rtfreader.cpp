@@ -188,6 +188,12 @@ void RtfReaderTest::paragraphFormatting()
     QCOMPARE(indented.textIndent(), -18.0);
     QCOMPARE(indented.rightMargin(), 12.0);
     QCOMPARE(document->blockCount(), 5);
+
+    // An empty last paragraph keeps its own properties too.
+    const auto emptyLast = readDocument(R"({\rtf1\pard\qc x\par\pard\qr\li720\par})");
+    QCOMPARE(emptyLast->blockCount(), 2);
+    QCOMPARE(alignmentOf(emptyLast->lastBlock()), 1);
+    QCOMPARE(emptyLast->lastBlock().blockFormat().leftMargin(), 36.0);
 }
 
 void RtfReaderTest::propertiesAtParagraphMarkCount()

@@ -129,6 +129,8 @@ void RtfWriterTest::roundTrip_data()
     QTest::newRow("unicode") << "unicode";
     QTest::newRow("numbered and indented") << "numbered";
     QTest::newRow("review") << "review";
+    QTest::newRow("empty last paragraph") << "empty last";
+    QTest::newRow("one empty indented paragraph") << "empty indented";
 }
 
 void RtfWriterTest::roundTrip()
@@ -150,6 +152,20 @@ void RtfWriterTest::roundTrip()
         HTMLtoRTF(u"Ein <b>gro&szlig;er</b> <font size=5 color=#0000ff>Film</font>"
                   u"<ul><li>x<li>y</ul><h2>Ende</h2>"_qs,
                   *original);
+    } else if (source == "empty last") {
+        original = newDocument();
+        QTextCursor cursor(original.get());
+        cursor.insertText("x");
+        QTextBlockFormat right;
+        right.setAlignment(Qt::AlignRight);
+        right.setLeftMargin(36);
+        cursor.insertBlock(right);
+    } else if (source == "empty indented") {
+        original = newDocument();
+        QTextBlockFormat indented;
+        indented.setLeftMargin(36);
+        indented.setTextIndent(-18);
+        QTextCursor(original.get()).setBlockFormat(indented);
     } else {
         original = readDocument(fixture(source + ".rtf"));
     }
