@@ -730,9 +730,13 @@ void Reader::commitFont()
         : codepages::codePageForCharset(m_entryCharset, m_documentCodePage);
     if (nameCodePage == codepages::Symbol)
         nameCodePage = m_documentCodePage;
+    // Control characters are no part of a name (nor can the writer write them).
     QString name;
-    for (const char b : m_entryName)
-        name.append(codepages::toUnicode(nameCodePage, static_cast<unsigned char>(b)));
+    for (const char b : m_entryName) {
+        const QChar c = codepages::toUnicode(nameCodePage, static_cast<unsigned char>(b));
+        if (c.unicode() >= 0x20)
+            name.append(c);
+    }
     name = name.trimmed();
     FontEntry entry;
     entry.family = name;

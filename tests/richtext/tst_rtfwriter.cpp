@@ -131,6 +131,7 @@ void RtfWriterTest::roundTrip_data()
     QTest::newRow("review") << "review";
     QTest::newRow("empty last paragraph") << "empty last";
     QTest::newRow("one empty indented paragraph") << "empty indented";
+    QTest::newRow("control characters in a font name") << "font name";
 }
 
 void RtfWriterTest::roundTrip()
@@ -160,6 +161,8 @@ void RtfWriterTest::roundTrip()
         right.setAlignment(Qt::AlignRight);
         right.setLeftMargin(36);
         cursor.insertBlock(right);
+    } else if (source == "font name") {
+        original = readDocument("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\fcharset0 \x01\x1f Ari\x07" "al;}}\\f1 x\\par}");
     } else if (source == "empty indented") {
         original = newDocument();
         QTextBlockFormat indented;
