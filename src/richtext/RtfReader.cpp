@@ -207,6 +207,8 @@ private:
     void controlSymbol(char symbol);
     void bytes(QByteArrayView data);
     void fontTableBytes(QByteArrayView data);
+    void fontNameCharacter(QChar c);
+    QString decodeEntryName() const;
     void colourTableBytes(QByteArrayView data);
     void setDestination(Destination destination);
     void unicodeCharacter(int value);
@@ -252,7 +254,8 @@ private:
     int m_entryFont = -1;
     int m_entryCharset = -1;
     int m_entryCodePage = 0;
-    QByteArray m_entryName;
+    QByteArray m_entryName;     // its bytes since the last \uN
+    QString m_entryNameText;    // what came before them, decoded
 
     // Colour table: an invalid colour stands for "automatic".
     std::vector<QColor> m_colours;
@@ -433,6 +436,7 @@ void Reader::setDestination(Destination destination)
     if (destination == Destination::FontTable) {
         m_entryFont = -1;
         m_entryName.clear();
+        m_entryNameText.clear();
     }
 }
 
@@ -515,6 +519,7 @@ void Reader::controlWord(const RtfToken& token)
             m_entryCharset = -1;
             m_entryCodePage = 0;
             m_entryName.clear();
+            m_entryNameText.clear();
         } else {
             group.chr.font = param;
         }
@@ -720,23 +725,38 @@ void Reader::fontTableBytes(QByteArrayView data)
     }
 }
 
-void Reader::commitFont()
+QString Reader::decodeEntryName() const
 {
-    if (m_entryFont < 0)
-        return;
     // The name is text even in a symbol font.
     int nameCodePage = (m_entryCodePage > 0 && codepages::isSupported(m_entryCodePage))
         ? m_entryCodePage
         : codepages::codePageForCharset(m_entryCharset, m_documentCodePage);
     if (nameCodePage == codepages::Symbol)
         nameCodePage = m_documentCodePage;
+    QString name;
+    for (const char b : m_entryName)
+        name.append(codepages::toUnicode(nameCodePage, static_cast<unsigned char>(b)));
+    return name;
+}
+
+// A name character given as \uN (how the writer writes a name outside
+// Windows-1252); the bytes before it are decoded now to keep the order.
+void Reader::fontNameCharacter(QChar c)
+{
+    m_entryNameText += decodeEntryName();
+    m_entryName.clear();
+    m_entryNameText += c;
+}
+
+void Reader::commitFont()
+{
+    if (m_entryFont < 0)
+        return;
     // Control characters are no part of a name (nor can the writer write them).
     QString name;
-    for (const char b : m_entryName) {
-        const QChar c = codepages::toUnicode(nameCodePage, static_cast<unsigned char>(b));
+    for (const QChar c : m_entryNameText + decodeEntryName())
         if (c.unicode() >= 0x20)
             name.append(c);
-    }
     name = name.trimmed();
     FontEntry entry;
     entry.family = name;
@@ -748,6 +768,7 @@ void Reader::commitFont()
     m_currentFontCodePageFor = -2;
     m_entryFont = -1;
     m_entryName.clear();
+    m_entryNameText.clear();
 }
 
 void Reader::colourTableBytes(QByteArrayView data)
@@ -789,6 +810,9 @@ void Reader::character(QChar c)
     case Destination::NumberingText:
         if (c == u'\t' || c.unicode() >= 0x20)
             m_numberingText.append(c);
+        break;
+    case Destination::FontTable:
+        fontNameCharacter(c);
         break;
     default:
         break;

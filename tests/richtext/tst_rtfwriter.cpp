@@ -132,6 +132,7 @@ void RtfWriterTest::roundTrip_data()
     QTest::newRow("empty last paragraph") << "empty last";
     QTest::newRow("one empty indented paragraph") << "empty indented";
     QTest::newRow("control characters in a font name") << "font name";
+    QTest::newRow("font name outside Windows-1252") << "cyrillic font name";
 }
 
 void RtfWriterTest::roundTrip()
@@ -163,6 +164,9 @@ void RtfWriterTest::roundTrip()
         cursor.insertBlock(right);
     } else if (source == "font name") {
         original = readDocument("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\fcharset0 \x01\x1f Ari\x07" "al;}}\\f1 x\\par}");
+    } else if (source == "cyrillic font name") {
+        original = readDocument(R"({\rtf1{\fonttbl{\f0 A;}{\f1\fcharset204 \'d2\'e0\'e9\'ec\'f1 New;}}\f1 x\par})");
+        QCOMPARE(attributesAt(*original, "x").family, u"Таймс New"_qs);
     } else if (source == "empty indented") {
         original = newDocument();
         QTextBlockFormat indented;
