@@ -3,12 +3,17 @@
 #include "gui/SessionTestKit.h"
 #include "main/MainWindow.h"
 #include "browser/widgets/EntryBrowser.h"
+#include "browser/widgets/DetailsController.h"
 #include "browser/widgets/SearchPanel.h"
 #include "main/StatusPanels.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QTest>
 
@@ -23,6 +28,7 @@ private slots:
     void loadShowsDatabaseAndFillsRecentMenu();
     void recentItemOpensItsPath();
     void wrongPasswordThreeTimesEndsTheProgram();
+    void browseFilterSearchAndDetails();
 
 private:
     QTemporaryDir m_dir;
@@ -134,6 +140,75 @@ void TestShellFlows::wrongPasswordThreeTimesEndsTheProgram()
     QCOMPARE(prompter.messages().last(), QStringLiteral("Wollen sie das Programm wirklich beenden?"));
     QVERIFY(window.closeAccepted());
     QVERIFY(!window.session().open);
+}
+
+void TestShellFlows::browseFilterSearchAndDetails()
+{
+    // Open a database, filter by a genre node, search, double-click a row,
+    // see the details page, turn back to the list.
+    auto withGenre = [](const QString& name, const QString& genre) {
+        store::FilmRecord record = film(name);
+        record.Genre = genre;
+        record.Format = QStringLiteral("DVD");
+        return record;
+    };
+    const QString path = m_dir.filePath(QStringLiteral("Filme.fmz"));
+    writeDatabaseFile(path, {withGenre(QStringLiteral("Alien"), QStringLiteral("Horror")),
+                             withGenre(QStringLiteral("Aliens <Director's Cut> & mehr"), QStringLiteral("Horror")),
+                             withGenre(QStringLiteral("Amélie"), QStringLiteral("Komödie"))});
+
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    window.show();
+    prompter.answerFile(path);
+    window.actions().Laden1->trigger();
+    QCOMPARE(window.browser().model().rowCount(), 3);
+    QCOMPARE(window.status().panelText(4), QStringLiteral("3 Einträge werden dargestellt."));
+
+    // Filter by the genre node.
+    QTreeWidget* tree = window.inhaltTree();
+    QTreeWidgetItem* horror = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* category = tree->topLevelItem(i);
+        if (category->text(0) != QLatin1String("Genres"))
+            continue;
+        for (int c = 0; c < category->childCount(); ++c) {
+            if (category->child(c)->text(0) == QLatin1String("Horror"))
+                horror = category->child(c);
+        }
+    }
+    QVERIFY(horror);
+    tree->setCurrentItem(horror);
+    window.browser().InhaltTreeDblClick(horror);
+    QCOMPARE(window.browser().model().rowCount(), 2);
+
+    // Search by name.
+    window.actions().Suchen1->trigger();
+    window.suchPanel()->suchtext()->setText(QStringLiteral("AMÉLIE"));
+    window.suchPanel()->Suchen2Click();
+    // Only a-z are upper-cased for the comparison, so "É" does not match "é".
+    QCOMPARE(window.browser().model().rowCount(), 0);
+    window.suchPanel()->suchtext()->setText(QStringLiteral("aliens"));
+    window.suchPanel()->Suchen2Click();
+    QCOMPARE(window.browser().model().rowCount(), 1);
+
+    // Details of the found row, then back to the list.
+    window.inhalt()->selectRow(0);
+    window.details().InhaltDblClick();
+    QCOMPARE(prompter.unexpected(), 0);
+    QWidget* page = window.pager()->currentWidget();
+    QCOMPARE(window.pager()->tabText(window.pager()->indexOf(page)),
+             QStringLiteral("Details zu Aliens <Director's Cut> & mehr"));
+    const QString detailsFile = window.config().tempDirectory + QStringLiteral("Details.html");
+    QVERIFY(window.session().tempFiles.contains(detailsFile));
+    QFile written(detailsFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("Aliens &lt;Director's Cut&gt; &amp; mehr"));
+
+    window.pager()->setCurrentIndex(0);
+    QCOMPARE(window.pager()->count(), 2);   // the details page left the pager
+    QCOMPARE(window.pager()->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestShellFlows)
