@@ -43,7 +43,10 @@ EntryListView::EntryListView(QWidget* parent) : QTableView(parent)
     header->setMinimumSectionSize(1);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(header, &QHeaderView::sectionMoved, this, [this] { emit columnDragged(); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        if (!m_applying)
+            emit columnDragged();
+    });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int logical) { emit columnClicked(horizontalHeader()->visualIndex(logical)); });
     connect(header, &QHeaderView::sectionResized, this, &EntryListView::keepMinimumWidth);
@@ -54,12 +57,14 @@ void EntryListView::applyColumnWidths(const ColumnList& columns)
 {
     m_columns = columns;
     QHeaderView* header = horizontalHeader();
-    // A new column set is shown in its own order.
+    // A new column set is shown in its own order; putting sections back is
+    // no drag of the user's.
+    m_applying = true;
     for (int position = 0; position < header->count(); ++position) {
-        const int logical = header->logicalIndex(position);
-        if (logical != position)
+        if (header->logicalIndex(position) != position)
             header->moveSection(header->visualIndex(position), position);
     }
+    m_applying = false;
     const int count = qMin(header->count(), int(columns.size()));
     for (int i = 0; i < count; ++i) {
         const ColumnSpec& column = columns[std::size_t(i)];

@@ -42,6 +42,7 @@ private:
 
     ColumnList m_columns;
     bool m_hintsEnabled = false;
+    bool m_applying = false;
 };
 
 } // namespace browser
