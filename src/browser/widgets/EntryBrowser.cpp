@@ -58,8 +58,10 @@ EntryBrowser::EntryBrowser(ConfigT& config, store::DatabaseSession& session, Bro
     m_timer2->setSingleShot(true);
     connect(m_timer2, &QTimer::timeout, this, [this] { guarded(m_shell, [this] { Timer2Timer(); }); });
 
+    // A new column set resets the model too, but it changes no row: the
+    // status texts and "Speichern" follow row changes only.
     auto change = [this] {
-        if (!m_closing)
+        if (!m_closing && !m_settingColumns)
             InhaltChange();
     };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, change);
@@ -104,7 +106,9 @@ void EntryBrowser::applyViewSettings()
 void EntryBrowser::SetColumns()
 {
     m_inhalt->setHintsEnabled(m_config.displayBaloonInfo);
+    m_settingColumns = true;
     m_model->setColumns(browser::SetColumns(m_config));
+    m_settingColumns = false;
     m_inhalt->applyColumnWidths(m_model->columns());
 }
 

@@ -113,6 +113,7 @@ private:
     ValueLists m_valueLists;
     QStringList m_overdue;
     QTreeWidgetItem* m_remembered = nullptr;
+    bool m_settingColumns = false;
     quint64 m_generation = 0;
     bool m_closing = false;              // bumped by clear(): a pass still running then is dropped
 };
