@@ -12,6 +12,8 @@
 
 #include "browser/EntryListModel.h"
 #include "browser/FullPass.h"
+#include "browser/SearchFields.h"
+#include "browser/SearchPass.h"
 #include "browser/widgets/EntryBrowser.h"
 
 #include "settings/ConfigT.h"
@@ -258,6 +260,39 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         }));
         browser.InhaltAnzeigen2();
     }
+    // The real search of the search panel: "Name (0)" over every entry, and
+    // "Beschreibung (0)" reading every description file of the collection.
+    auto searchMillis = [&](int field, const QString& text, qint64& hits) {
+        browser::search::SearchRequest request;
+        request.text = text;
+        request.fieldIndex = field;
+        request.kind = browser::search::TextKind;
+        hits = 0;
+        return millis([&] {
+            browser::search::runSearch(workingCopy, session.imageFolder, request,
+                                       [&](qint64, const store::FilmRecord&) { ++hits; });
+        });
+    };
+    std::vector<double> searchName, searchDesc;
+    qint64 nameHits = 0, descHits = 0;
+    for (int run = 0; run < runs; ++run) {
+        searchName.push_back(searchMillis(browser::search::NameField, QStringLiteral("insel"), nameHits));
+        searchDesc.push_back(searchMillis(browser::search::BeschreibungField, QStringLiteral("sommer"), descHits));
+    }
+    qint64 descriptionFiles = 0;
+    store::WorkingCopy(workingCopy).forEachRecord([&](qint64, const char* raw) {
+        if (store::kindOf(raw) == store::RecordKind::Live && !store::decodeRecord(raw).DescFile.isEmpty())
+            ++descriptionFiles;
+        return true;
+    });
+    std::printf("# search hits: name %lld, description %lld of %lld description files\n",
+                static_cast<long long>(nameHits), static_cast<long long>(descHits),
+                static_cast<long long>(descriptionFiles));
+    print("search_name_" + label + "_ms", median(searchName), "ms");
+    print("search_desc_" + sizeLabel(qMax<qint64>(1, (descriptionFiles + 500) / 1000 * 1000)) + "_ms",
+          median(searchDesc), "ms");
+
+    print("sort_" + label + "_ms", median(sortName), "ms");
     print("sort_name_" + label + "_ms", median(sortName), "ms");
     print("sort_nr_" + label + "_ms", median(sortNr), "ms");
     print("treefilter_" + label + "_ms", median(filter), "ms");
@@ -271,6 +306,8 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
             browser.FilmAnzeigen(record, 5, key);
     });
     print("row_rebuild_" + label + "_us", rebuildMs * 1000.0 / Rebuilds, "us");
+    if (label == QLatin1String("100k"))
+        print("row_rebuild_us", rebuildMs * 1000.0 / Rebuilds, "us");
     print("rss_now_" + label + "_mb", statusMegabytes("VmRSS:"), "MB");
 }
 
