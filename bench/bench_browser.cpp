@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#include "support/SilentDatabaseView.h"
 
 namespace {
 
@@ -86,22 +87,6 @@ double statusMegabytes(const char* field)
     return 0;
 }
 
-class SilentView : public store::DatabaseView {
-public:
-    void enabledButtons() override {}
-    void disabledButtons() override {}
-    void refreshList() override {}
-    void clearBrowser() override {}
-    void setStatus(int, const QString&, StatusIcon) override {}
-    void setChangedPanelAsButton(bool) override {}
-    void beginProgress(int) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-    void showConversionProgress(bool) override {}
-    void rebuildRecentMenu(const QStringList&) override {}
-    void closeMainWindow() override {}
-    void keepAlive() override {}
-};
 
 // Lets the application handle its events as the main window does.
 class BenchShell : public browser::BrowserShell {

@@ -8,6 +8,7 @@
 
 #include "store/DatabaseSession.h"
 #include "store/DatabaseView.h"
+#include "support/SilentDatabaseView.h"
 #include "store/HeaderScan.h"
 
 #include "platform/FileError.h"
@@ -27,22 +28,6 @@ using store::FilmRecord;
 
 namespace {
 
-class SilentView : public store::DatabaseView {
-public:
-    void enabledButtons() override {}
-    void disabledButtons() override {}
-    void refreshList() override {}
-    void clearBrowser() override {}
-    void setStatus(int, const QString&, StatusIcon) override {}
-    void setChangedPanelAsButton(bool) override {}
-    void beginProgress(int) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-    void showConversionProgress(bool) override {}
-    void rebuildRecentMenu(const QStringList&) override {}
-    void closeMainWindow() override {}
-    void keepAlive() override {}
-};
 
 QTreeWidgetItem* node(QTreeWidget* tree, const QString& parent, const QString& text)
 {

@@ -19,22 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-class QuietView : public store::DatabaseView {
-public:
-    void enabledButtons() override {}
-    void disabledButtons() override {}
-    void refreshList() override {}
-    void clearBrowser() override {}
-    void setStatus(int, const QString&, StatusIcon) override {}
-    void setChangedPanelAsButton(bool) override {}
-    void beginProgress(int) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-    void showConversionProgress(bool) override {}
-    void rebuildRecentMenu(const QStringList&) override {}
-    void closeMainWindow() override {}
-    void keepAlive() override {}
-};
+#include "support/SilentDatabaseView.h"
 
 class RecordingShell : public browser::BrowserShell {
 public:
@@ -98,7 +83,7 @@ struct OpenDatabase {
     QTemporaryDir dir;
     ConfigT config;
     platform::ScriptedPrompter prompter;
-    QuietView view;
+    SilentView view;
     store::DatabaseSession session{config, prompter, view, QStringLiteral("1.0.5.2")};
 
     OpenDatabase()

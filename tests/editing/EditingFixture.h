@@ -18,23 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/SilentDatabaseView.h"
 
-class SilentView : public store::DatabaseView {
-public:
-    void enabledButtons() override {}
-    void disabledButtons() override {}
-    void refreshList() override {}
-    void clearBrowser() override {}
-    void setStatus(int, const QString&, StatusIcon) override {}
-    void setChangedPanelAsButton(bool) override {}
-    void beginProgress(int) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-    void showConversionProgress(bool) override {}
-    void rebuildRecentMenu(const QStringList&) override {}
-    void closeMainWindow() override {}
-    void keepAlive() override {}
-};
 
 struct OpenDatabase {
     QTemporaryDir dir;
