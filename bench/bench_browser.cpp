@@ -23,6 +23,7 @@
 #include "store/SideFiles.h"
 #include "store/VersionProbe.h"
 #include "store/WorkingCopy.h"
+#include "support/SilentDatabaseView.h"
 
 #include "platform/OleDate.h"
 #include "platform/ScriptedPrompter.h"
@@ -38,7 +39,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-#include "support/SilentDatabaseView.h"
 
 namespace {
 
