@@ -78,20 +78,7 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
 
     buildBrowserPanel();
     buildConversionBox();
-    useSessionHooks();
     connectCommands();
-}
-
-void TMain::useSessionHooks()
-{
-    store::DatabaseSession& s = *m_session;
-    m_hooks.isChanged = [&s] { return s.changed; };
-    m_hooks.save = [&s] { s.DatenbankSpeichern(); };
-    m_hooks.updateLoadAgain = [&s] { s.UpdateLoadAgain(); };
-    m_hooks.startupLoad = [&s](const QString& path) { s.startupLoad(path); };
-    m_hooks.recentList = [&s] { return s.recentList; };
-    m_hooks.tempFiles = [&s] { return s.tempFiles; };
-    m_hooks.accessMode = [&s] { return s.accessMode; };
 }
 
 TMain::~TMain() = default;
@@ -224,19 +211,16 @@ void TMain::FormCreate(const QString& executablePath)
     DisabledButtons();
 
     // 5.-7. The lists live in the database session; it builds the recent list.
-    if (m_hooks.updateLoadAgain)
-        platform::runGuarded(m_prompter, m_hooks.updateLoadAgain);
-    else
-        m_actions.Nochmalladen1->menuAction()->setVisible(false);
+    platform::runGuarded(m_prompter, [this] { m_session->UpdateLoadAgain(); });
 
     // 8. Window geometry.
     restoreGeometry();
 
     // 9. Start-up load.
     if (m_config.loadLastDatabase && !m_config.lastDatabasefile.isEmpty()
-        && QFile::exists(m_config.lastDatabasefile) && m_hooks.startupLoad) {
+        && QFile::exists(m_config.lastDatabasefile)) {
         const QString path = m_config.lastDatabasefile;
-        platform::runGuarded(m_prompter, [&] { m_hooks.startupLoad(path); });
+        platform::runGuarded(m_prompter, [&] { m_session->startupLoad(path); });
     }
 }
 
@@ -294,7 +278,7 @@ void TMain::EnabledButtons()
     m_browser->SetColumns();
     m_details->UpdateTabsExecute();
     emit databaseShown();
-    if (m_hooks.accessMode && m_hooks.accessMode() == 15)
+    if (m_session->accessMode == store::ReadOnlyAccess)
         ReadOnlyButtons();
 }
 
@@ -363,9 +347,8 @@ void TMain::closeEvent(QCloseEvent* event)
     CloseRules rules;
     rules.securityQuestions = m_config.securityQuestions;
     rules.databaseAutosave = m_config.saveDatabaseAutosave;
-    rules.changed = m_hooks.isChanged && m_hooks.isChanged();
-    const auto save = m_hooks.save ? m_hooks.save : std::function<void()>([] {});
-    if (closeQuery(rules, m_prompter, save)) {
+    rules.changed = m_session->changed;
+    if (closeQuery(rules, m_prompter, [this] { m_session->DatenbankSpeichern(); })) {
         m_closeAccepted = true;
         event->accept();
     } else {
@@ -451,19 +434,9 @@ void TMain::FormDestroy()
         return;
     m_destroyed = true;
 
-    // 1. Temp files.
-    if (m_hooks.tempFiles) {
-        for (const QString& file : m_hooks.tempFiles()) {
-            if (QFile::exists(file))
-                QFile::remove(file);
-        }
-    }
-    // 2. Recent list into the "Last load" slots; slots beyond it keep theirs.
-    if (m_hooks.recentList) {
-        const QStringList recent = m_hooks.recentList();
-        for (int i = 0; i < recent.size() && i < ConfigT::RecentCount; ++i)
-            m_config.lastLoad[i] = recent.at(i).left(ConfigT::PathLength);
-    }
+    // 1. Temp files. 2. The recent list into the "Last load" slots.
+    m_session->deleteTempFiles();
+    m_session->storeRecentList();
     // 4. Geometry, 5. settings.
     storeGeometry();
     platform::runGuarded(m_prompter, [&] { WriteSettings(m_config); });

@@ -28,19 +28,6 @@ class MainDatabaseView;
 class StatusPanels;
 class TAboutForm;
 
-// What the open-database layer lends the shell: the state the shell shows and
-// the operations it calls at start, on close and at the end. Filled in by the
-// database session; the shell works (with no database) without it.
-struct DatabaseHooks {
-    std::function<bool()> isChanged;                 // the changed flag
-    std::function<void()> save;                      // DatenbankSpeichern; throws on failure
-    std::function<void()> updateLoadAgain;           // builds the recent list and its submenu
-    std::function<void(const QString&)> startupLoad; // opens "Last databasefile" at start
-    std::function<QStringList()> recentList;         // most recent first
-    std::function<QStringList()> tempFiles;          // working copies and pages to delete at the end
-    std::function<int()> accessMode;                 // 25 full, 15 read-only
-};
-
 // The main window `TMain`: menus, status bar, browser panel, and the rules
 // for enabling commands, closing and taking the window down.
 class TMain : public QMainWindow {
@@ -77,8 +64,6 @@ public:
     browser::EntryBrowser& browser() { return *m_browser; }
     // The editor and the lending dialog.
     editing::EditingCommands& editing() { return *m_editing; }
-    // Tests replace what the shell asks of the open database.
-    void setDatabaseHooks(DatabaseHooks hooks) { m_hooks = std::move(hooks); }
 
     // What the open-database layer asks of the window.
     void InhaltAnzeigen();
@@ -116,7 +101,6 @@ protected:
 private:
     void buildBrowserPanel();
     void buildConversionBox();
-    void useSessionHooks();
     void connectCommands();
     void storeColumnLayout();
     void restoreGeometry();
@@ -129,7 +113,6 @@ private:
     platform::Prompter& m_prompter;
     ConfigT m_config;
     MainActions m_actions;
-    DatabaseHooks m_hooks;
     std::unique_ptr<MainDatabaseView> m_databaseView;
     std::unique_ptr<store::DatabaseSession> m_session;
     std::unique_ptr<MainBrowserShell> m_browserShell;

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
 #include "settings/SettingsStore.h"
+#include "store/DatabaseSession.h"
 
 #include <QAction>
 #include <QMenu>
@@ -187,17 +188,19 @@ void TestMainWindow::closeWithoutQuestionsDropsChanges()
     stored.saveDatabaseAutosave = false;
     WriteSettings(stored);
 
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("Sammlung.fmz"));
     platform::ScriptedPrompter prompter;
     TMain window(prompter);
-    bool saved = false;
-    mainwin::DatabaseHooks hooks;
-    hooks.isChanged = [] { return true; };
-    hooks.save = [&] { saved = true; };
-    window.setDatabaseHooks(hooks);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    // A changed database whose save would fail loudly (no working copy).
+    window.session().databasePath = database;
+    window.session().workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"));
+    window.session().open = true;
+    window.session().changed = true;
     window.show();
     QVERIFY(window.close());
-    QVERIFY(!saved);
+    QVERIFY(!QFile::exists(database));
     QCOMPARE(prompter.asked().size(), 0);
 }
 
@@ -217,11 +220,9 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
 
     platform::ScriptedPrompter prompter;
     TMain window(prompter);
-    mainwin::DatabaseHooks hooks;
-    hooks.recentList = [] { return QStringList{"/a&b/neu.fmz", "/c/zwei.fmz"}; };
-    hooks.tempFiles = [&] { return QStringList{temp, dir.filePath("gone.fmz")}; };
-    window.setDatabaseHooks(hooks);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    window.session().recentList = QStringList{"/a&b/neu.fmz", "/c/zwei.fmz"};
+    window.session().tempFiles = QStringList{temp, dir.filePath("gone.fmz")};
     window.FormDestroy();
 
     QVERIFY(!QFile::exists(temp));
