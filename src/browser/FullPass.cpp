@@ -25,7 +25,7 @@ void FullPass::run(const QString& workingCopyPath, const store::Progress& progre
         m_result.recordCount = file.count();
         m_result.rows.reserve(std::size_t(m_result.recordCount));
         file.forEachRecord([&](qint64 index, const char* raw) {
-            visit(index, store::decodeRecord(raw), tree);
+            visit(index, store::decodeShownFields(raw), tree);
             return true;
         }, progress);
     } catch (...) {
@@ -111,7 +111,7 @@ void filterPass(const QString& workingCopyPath, const QString& parent, const QSt
         // Most records fail the test: skip decoding the deleted ones.
         if (store::kindOf(raw) != store::RecordKind::Live)
             return true;
-        const store::FilmRecord record = store::decodeRecord(raw);
+        const store::FilmRecord record = store::decodeShownFields(raw);
         const int count = treeFilterRows(record, parent, value, longestGetout, context.now);
         for (int i = 0; i < count; ++i)
             rows.push_back(buildRow(record, index, columns, context));

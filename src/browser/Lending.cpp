@@ -16,10 +16,10 @@ bool isIgnoredBorrower(const QString& getOutTo, const QString& ignoreInfo)
 
 QString overdueLine(qint64 recordIndex, const store::FilmRecord& record, qint64 daysLent)
 {
-    return QLatin1Char('(') % QString::number(recordIndex) % QLatin1String(") Nr.: ")
-        % QString::number(record.Nr) % QLatin1String(" / Name: ") % record.Name
+    return QLatin1Char('(') % decimalText(recordIndex) % QLatin1String(") Nr.: ")
+        % decimalText(record.Nr) % QLatin1String(" / Name: ") % record.Name
         % QLatin1String(" / An: ") % record.GetOutTo % QLatin1String(" / Seit: ")
-        % oleShortDate(record.GetOutAt) % QLatin1String(", ") % QString::number(daysLent)
+        % oleShortDate(record.GetOutAt) % QLatin1String(", ") % decimalText(daysLent)
         % QLatin1String(" Tage.");
 }
 

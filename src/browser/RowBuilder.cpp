@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QStringBuilder>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace browser {
 
@@ -52,7 +54,7 @@ bool coverCandidateExists(const store::FilmRecord& record, const RowContext& con
 // picture named after the entry waits in the last picture folder.
 QString nrText(const store::FilmRecord& record, const RowContext& context, bool coverExists)
 {
-    QString text = QString::number(record.Nr);
+    QString text = decimalText(record.Nr);
     if (!record.Imagename.isEmpty())
         text += QLatin1String(" C");
     if (coverExists)
@@ -70,7 +72,7 @@ QString nameText(const store::FilmRecord& record, const RowContext& context)
         return record.Name;
     return record.Name % QLatin1String(" [Verliehen an: ") % record.GetOutTo
         % QLatin1String(", seit: ") % oleShortDate(record.GetOutAt) % QLatin1String(" = ")
-        % QString::number(daysLent(context.now, record.GetOutAt)) % QLatin1String(" Tage]");
+        % decimalText(daysLent(context.now, record.GetOutAt)) % QLatin1String(" Tage]");
 }
 
 QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext& context,
@@ -83,15 +85,15 @@ QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext&
     case 3: return record.Format;
     case 4: return record.Quelle;
     case 5: return record.Herkunft;
-    case 6: return QString::number(record.Jahr);
-    case 7: return QString::number(record.Fsk);
-    case 8: return QString::number(record.Filmlaenge);
+    case 6: return decimalText(record.Jahr);
+    case 7: return decimalText(record.Fsk);
+    case 8: return decimalText(record.Filmlaenge);
     case 9: return record.Regisseur;
     case 10: return actorList(record);
     case 11: return oleShortDate(record.LastView);
-    case 12: return QString::number(record.TotalView);
+    case 12: return decimalText(record.TotalView);
     case 13: return oleShortDate(record.LastEdit);
-    case 14: return QString::number(record.DiscCount);
+    case 14: return decimalText(record.DiscCount);
     case 15: return yesNo(record.Stereo);
     case 16: return yesNo(record.Dolby);
     case 17: return yesNo(record.Audio);
@@ -99,8 +101,8 @@ QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext&
     case 19: return yesNo(record.GetOut);
     case 20: return record.GetOutTo;
     case 21: return oleShortDate(record.GetOutAt);
-    case 22: return QString::number(record.Note);
-    case 23: return QString::number(record.ErrorCount);
+    case 22: return decimalText(record.Note);
+    case 23: return decimalText(record.ErrorCount);
     case 24: return record.ErrorDesc;
     case 25: return oleShortDate(record.OnlineAbgleich);
     default: return QString();
@@ -193,6 +195,45 @@ ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& 
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context)
 {
     return cellTextWith(record, tag, context, context.imageFolder.exists(record.Imagename));
+}
+
+namespace {
+
+QString formatDecimal(qint64 value)
+{
+    char16_t digits[20];   // 19 digits and the sign
+    char16_t* end = digits + std::size(digits);
+    char16_t* at = end;
+    // Counted in the negative range so the smallest value needs no special case.
+    qint64 rest = value < 0 ? value : -value;
+    do {
+        *--at = char16_t(u'0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
+}
+
+// Years, running times, ages, disc and view counts all fall below this:
+// their texts are made once and shared by every row instead of allocated
+// per cell.
+constexpr qint64 kSharedNumbers = 2100;
+
+} // namespace
+
+QString decimalText(qint64 value)
+{
+    static const std::vector<QString> shared = [] {
+        std::vector<QString> texts;
+        texts.reserve(std::size_t(kSharedNumbers));
+        for (qint64 number = 0; number < kSharedNumbers; ++number)
+            texts.push_back(formatDecimal(number));
+        return texts;
+    }();
+    if (value >= 0 && value < kSharedNumbers)
+        return shared[std::size_t(value)];
+    return formatDecimal(value);
 }
 
 qint64 daysLent(double now, double getOutAt)

@@ -35,6 +35,10 @@ ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& 
 // The text one data column shows for a record.
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context);
 
+// QString::number(value) for the pass's many numbers, without the general
+// number formatter.
+QString decimalText(qint64 value);
+
 // Days lent: now - GetOutAt including the time of day, halves to even.
 qint64 daysLent(double now, double getOutAt);
 

@@ -58,19 +58,33 @@ QByteArray fromUnicode(QStringView text)
     return bytes;
 }
 
+namespace {
+
+// Every byte's character: a full pass decodes millions of them.
+constexpr std::array<char16_t, 256> makeByteTable()
+{
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[std::size_t(byte)] = byte >= 0x80 && byte <= 0x9F ? kHighControlRange[std::size_t(byte - 0x80)]
+                                                                 : char16_t(byte);
+    return table;
+}
+constexpr std::array<char16_t, 256> kByteTable = makeByteTable();
+
+} // namespace
+
 QChar toUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte <= 0x9F)
-        return QChar(kHighControlRange[byte - 0x80]);
-    return QChar(byte);
+    return QChar(kByteTable[byte]);
 }
 
 QString toUnicode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = toUnicode(static_cast<unsigned char>(bytes[i]));
+        out[i] = kByteTable[in[i]];
     return text;
 }
 

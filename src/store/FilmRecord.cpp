@@ -132,7 +132,11 @@ RecordKind kindOf(const char* record)
     return kindOf(rawNr(record), rawInUse(record));
 }
 
-FilmRecord decodeRecord(const char* rec)
+namespace {
+
+enum class Fields { All, Shown };
+
+FilmRecord decode(const char* rec, Fields fields)
 {
     FilmRecord r;
     r.OnlineAbgleich = getDate(rec, OffOnlineAbgleich);
@@ -145,7 +149,8 @@ FilmRecord decodeRecord(const char* rec)
     r.GetOut = getBool(rec, OffGetOut);
     r.GetOutTo = getText(rec, OffGetOutTo, 255);
     r.GetOutAt = getDate(rec, OffGetOutAt);
-    r.PropBlock = QByteArray(rec + OffPropBlock, PropBlockSize);
+    if (fields == Fields::All)
+        r.PropBlock = QByteArray(rec + OffPropBlock, PropBlockSize);
     r.PropBlockLen = getInt(rec, OffPropBlockLen);
     r.ErrorCount = getInt(rec, OffErrorCount);
     r.Format = getText(rec, OffFormat, 30);
@@ -164,11 +169,24 @@ FilmRecord decodeRecord(const char* rec)
     r.DiscCount = getInt(rec, OffDiscCount);
     r.Note = getInt(rec, OffNote);
     r.InUse = getBool(rec, OffInUse);
-    r.Reserve = getText(rec, OffReserve, 20);
+    if (fields == Fields::All)
+        r.Reserve = getText(rec, OffReserve, 20);
     r.Herkunft = getText(rec, OffHerkunft, 40);
     r.Quelle = getText(rec, OffQuelle, 40);
     r.DescFile = getText(rec, OffDescFile, 28);
     return r;
+}
+
+} // namespace
+
+FilmRecord decodeRecord(const char* rec)
+{
+    return decode(rec, Fields::All);
+}
+
+FilmRecord decodeShownFields(const char* rec)
+{
+    return decode(rec, Fields::Shown);
 }
 
 void encodeRecord(const FilmRecord& r, char* rec)

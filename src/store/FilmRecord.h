@@ -74,6 +74,10 @@ inline RecordKind kindOf(const FilmRecord& r) { return kindOf(r.Nr, r.InUse); }
 // capacity is read as the capacity (validateRecord reports it). Any non-zero
 // boolean byte reads as true.
 FilmRecord decodeRecord(const char* record);
+// decodeRecord for full passes that show entries: leaves out the header
+// record's property block and the Reserve text, which no list, tree or
+// value list shows (they stay empty).
+FilmRecord decodeShownFields(const char* record);
 // Texts are cut to their capacity after conversion to Windows-1252; padding
 // and unused bytes are zero, so equal records give equal bytes.
 QByteArray encodeRecord(const FilmRecord& record);
