@@ -55,11 +55,14 @@ bool coverCandidateExists(const store::FilmRecord& record, const RowContext& con
 QString nrText(const store::FilmRecord& record, const RowContext& context, bool coverExists)
 {
     QString text = decimalText(record.Nr);
-    if (!record.Imagename.isEmpty())
+    // The number itself never holds a "C": the mark is there exactly when a
+    // cover is named.
+    const bool coverNamed = !record.Imagename.isEmpty();
+    if (coverNamed)
         text += QLatin1String(" C");
     if (coverExists)
         text += QLatin1Char('+');
-    else if (text.contains(QLatin1Char('C')))
+    else if (coverNamed)
         text += QLatin1Char('-');
     else if (context.config->markEntrysForAddCover && coverCandidateExists(record, context))
         text += QLatin1String(" >>");
