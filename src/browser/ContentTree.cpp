@@ -58,6 +58,17 @@ void sortItems(std::vector<TreeItem>& items, const QCollator& collator)
     items = std::move(sorted);
 }
 
+// Asked for every value offered to the tree: an inline scan of a short text
+// is cheaper than the library's general search.
+bool containsAt(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c == QLatin1Char('@'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString categoryText(Category category)
@@ -119,7 +130,7 @@ bool SeenSet::isNew(const QString& value) const
     // The set is exact only for values without "@" among values without
     // "@"; an empty value is "@@", which a value starting or ending with "@"
     // also produces.
-    if (m_textOnly || value.isEmpty() || value.contains(QLatin1Char('@')))
+    if (m_textOnly || value.isEmpty() || containsAt(value))
         return !m_text.contains(QLatin1Char('@') + value + QLatin1Char('@'));
     return m_values.count(value) == 0;
 }
@@ -128,7 +139,7 @@ void SeenSet::add(const QString& value)
 {
     m_values.insert(value);
     m_text += value + QLatin1Char('@');
-    if (value.contains(QLatin1Char('@')))
+    if (containsAt(value))
         m_textOnly = true;
 }
 
