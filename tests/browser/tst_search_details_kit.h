@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "support/SilentDatabaseView.h"
+#include "support/FileBytes.h"
 
 class RecordingShell : public browser::BrowserShell {
 public:
@@ -62,19 +63,6 @@ inline store::FilmRecord headerRecord()
     record.Nr = store::HeaderNr;
     record.InUse = false;
     return record;
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // An open database: the header record at index 0, then the given entries

@@ -12,6 +12,7 @@
 
 #include "platform/ScriptedPrompter.h"
 #include "settings/ConfigT.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,19 +131,6 @@ inline void writeDatabaseFile(const QString& path, const QList<store::FilmRecord
     }
     store::writeDatabase(source, path, props, version);
     QFile::remove(source);
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Names of the live entries of a file, in file order, and its header count.
