@@ -302,6 +302,7 @@ platform::Answer TMain::Nachricht(const QString& text, const QString& caption, p
     message.caption = caption;
     message.kind = kind;
     message.alwaysOnTop = true;
+    message.programIcon = true;
     return m_prompter.message(message);
 }
 

@@ -60,6 +60,8 @@ StatusPanels::StatusPanels(QStatusBar* bar)
 
     m_panel6 = new QStackedWidget(bar);
     m_panel6->setObjectName(QStringLiteral("StatusPanel6Stack"));
+    // Twice the panel's 50 pixels: a progress bar of 50 pixels shows too
+    // little of the progress of a long pass to be read at a glance.
     m_panel6->setFixedWidth(PanelWidths[5] * 2);
     m_progress = new QProgressBar(m_panel6);
     m_progress->setTextVisible(false);

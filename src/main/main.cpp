@@ -2,6 +2,7 @@
 
 #include "appregistry/LiveUpdateRegistry.h"
 #include "main/MainWindow.h"
+#include "main/ProgramIcon.h"
 #include "main/StartUp.h"
 #include "platform/FileError.h"
 #include "platform/NamedMutex.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fimbrel"));
+    QApplication::setWindowIcon(mainwin::programIcon());
     QApplication::setOrganizationName(QStringLiteral("Korvana"));
 
     if (mutex.alreadyExisted()) {

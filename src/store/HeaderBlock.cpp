@@ -80,17 +80,27 @@ void applyPropertyText(const QString& text, Propertys& props)
         {QLatin1String("T"), &props.CTime, false},
     };
 
-    // Pieces alternate tag, value, tag, value...; a piece counts as a tag
-    // only when an "@" follows it.
+    // A tag is a whole piece followed by an "@", and the piece after it is
+    // its value. Any other piece is skipped, so an "@" inside a value written
+    // by another program, or junk before the first tag, cannot push the later
+    // tags out of step and lose the read-only password.
     const QStringList pieces = text.split(QLatin1Char('@'));
-    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-        for (Target& target : targets) {
-            if (target.seen || pieces[i] != target.tag)
-                continue;
-            target.seen = true;
-            *target.field = target.password ? pieces[i + 1].left(MaxPasswordLength)
-                                            : pieces[i + 1];
+    qsizetype i = 0;
+    while (i + 1 < pieces.size()) {
+        Target* match = nullptr;
+        for (Target& target : targets)
+            if (pieces[i] == target.tag)
+                match = &target;
+        if (!match) {
+            ++i;
+            continue;
         }
+        if (!match->seen) {
+            match->seen = true;
+            const QString& value = pieces[i + 1];
+            *match->field = match->password ? value.left(MaxPasswordLength) : value;
+        }
+        i += 2;
     }
 }
 

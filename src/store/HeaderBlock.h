@@ -30,10 +30,11 @@ struct Propertys {
 // always fits into PropBlock.
 QString buildPropertyText(const Propertys& props);
 
-// Sets the fields the text carries and leaves the others as they were. The
-// text is read as tag/value pairs, so a tag only counts at the start of a
-// piece: a password ending in "U" never makes "U@" match inside it. The first
-// occurrence of a tag wins.
+// Sets the fields the text carries and leaves the others as they were. A tag
+// counts only as a whole piece between two "@" (or at the start), so a
+// password ending in "U" never makes "U@" match inside it; the piece after a
+// tag is its value, and pieces that are no tag are skipped, so "RW@p@q@RO@x@"
+// still finds the read-only password "x". The first occurrence of a tag wins.
 void applyPropertyText(const QString& text, Propertys& props);
 
 // PropBlockLen above 400 reads as 400, a negative one as 0.

@@ -267,6 +267,19 @@ private slots:
         QTest::newRow("export wrong") << QStringList{"export", db, "--password-stdin"} << QByteArray("u\n") << 3 << QByteArray();
         QTest::newRow("export read-only") << QStringList{"export", db, "--password-stdin"} << QByteArray("U") << 0
                                           << QByteArray("\"Nr\": 1");
+        // protected-at.fmz, from another writer: full access "p@q", read-only "geheim".
+        const QString at = fixture("protected-at.fmz");
+        QTest::newRow("@ in password, empty line") << QStringList{"info", at, "--password-stdin"} << QByteArray("\n") << 3
+                                                   << QByteArray();
+        QTest::newRow("@ in password, read-only") << QStringList{"info", at, "--password-stdin"} << QByteArray("geheim\n")
+                                                  << 0 << QByteArray("Zugriff: Nur Lesen");
+        QTest::newRow("@ in password, author") << QStringList{"info", at, "--password-stdin"} << QByteArray("geheim\n")
+                                               << 0 << QByteArray("Autor: Erika Mustermann\n");
+        // The full-access value ends at its first "@".
+        QTest::newRow("@ in password, full access") << QStringList{"info", at, "--password-stdin"} << QByteArray("p\n")
+                                                    << 0 << QByteArray("Zugriff: Vollzugriff");
+        QTest::newRow("@ in password, typed whole") << QStringList{"info", at, "--password-stdin"} << QByteArray("p@q\n")
+                                                    << 3 << QByteArray();
     }
     void passwords()
     {

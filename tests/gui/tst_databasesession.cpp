@@ -71,6 +71,7 @@ class TestDatabaseSession : public QObject {
 private slots:
     void passwordDecidesAccess_data();
     void passwordDecidesAccess();
+    void atInPasswordSurvivesSave();
     void threeAttempts_data();
     void threeAttempts();
     void versionDecidesConversionQuestion_data();
@@ -123,6 +124,12 @@ void TestDatabaseSession::passwordDecidesAccess_data()
         << longPassword << "lesen" << longPassword.left(25) << false << 25;
     QTest::newRow("long password typed whole is wrong")
         << longPassword << "lesen" << longPassword << false << 0;
+    // Other writers do not refuse "@" inside a value.
+    QTest::newRow("@ in the full password, empty entry") << "p@q" << "lesen" << "" << false << 0;
+    QTest::newRow("@ in the full password, read-only entry") << "p@q" << "lesen" << "lesen" << false << 15;
+    // The full-access value ends at its first "@".
+    QTest::newRow("@ in the full password, full entry") << "p@q" << "lesen" << "p" << false << 25;
+    QTest::newRow("@ in the full password, typed whole") << "p@q" << "lesen" << "p@q" << false << 0;
 }
 
 void TestDatabaseSession::passwordDecidesAccess()
@@ -402,6 +409,25 @@ void TestDatabaseSession::savingTwiceGivesIdenticalFiles()
     again.laden(db, [&] { again.prompter.answerPassword(PasswordAnswer::Ok, "lesen"); });
     QCOMPARE(again.session.accessMode, 15);
     QCOMPARE(again.prompter.messages(), QStringList());
+}
+
+// A full-access save writes the read-only password back, even when the
+// full-access password holds an "@".
+void TestDatabaseSession::atInPasswordSurvivesSave()
+{
+    SessionFixture f;
+    const QString db = f.path("Sammlung.fmz");
+    writeDatabaseFile(db, {film("Alien")}, properties("p@q", "lesen"));
+    f.laden(db, [&] { f.prompter.answerPassword(PasswordAnswer::Ok, "p"); });
+    QCOMPARE(f.session.accessMode, 25);
+    f.session.changed = true;
+    f.session.Speichern1Click();
+
+    SessionFixture again;
+    again.laden(db, [&] { again.prompter.answerPassword(PasswordAnswer::Ok, "lesen"); });
+    QCOMPARE(again.session.accessMode, 15);
+    QCOMPARE(again.session.props.RoPasswort, "lesen");
+    QCOMPARE(again.session.props.Author, "Tester");
 }
 
 void TestDatabaseSession::failedSaveKeepsOldFile_data()

@@ -44,6 +44,7 @@ private slots:
     void windowGeometry();
     void closeWithoutQuestionsDropsChanges();
     void formDestroyWritesRecentListAndDeletesTempFiles();
+    void nachrichtIsTheProgramsOwnBox();
 };
 
 void TestMainWindow::firstStartWritesSettingsAndRegistration()
@@ -232,6 +233,19 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
     QCOMPARE(reread.lastLoad[1], QStringLiteral("/c/zwei.fmz"));
     QCOMPARE(reread.lastLoad[2], QStringLiteral("/old/2.fmz"));   // beyond the list: kept
     QCOMPARE(reread.windowState, quint8(0));
+}
+
+// The reminder's box: the program's icon, always on top.
+void TestMainWindow::nachrichtIsTheProgramsOwnBox()
+{
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.Nachricht(QStringLiteral("Folgende Filme sind zu lang Verliehen:\r"), QStringLiteral("Erinnerung"));
+    QCOMPARE(prompter.asked().size(), 1);
+    const platform::Message& shown = prompter.asked().first().message;
+    QCOMPARE(shown.caption, QStringLiteral("Erinnerung"));
+    QVERIFY(shown.programIcon);
+    QVERIFY(shown.alwaysOnTop);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -67,6 +67,7 @@ private slots:
     void qtBoxGermanButtons();
     void qtHelpKeepsQuestionOpen();
     void qtPasswordNeedsDialog();
+    void qtProgramIconReplacesKindIcon();
 };
 
 void TestPrompter::scriptAnswersInOrder()
@@ -246,6 +247,35 @@ void TestPrompter::qtPasswordNeedsDialog()
     PasswordRequest request;
     request.attempt = 3;
     QCOMPARE(prompter.password(request).password, QStringLiteral("3"));
+}
+
+void TestPrompter::qtProgramIconReplacesKindIcon()
+{
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(red));
+    QtPrompter prompter;
+    for (bool programIcon : {true, false}) {
+        Message message{"Erinnerung", "Titel"};
+        message.programIcon = programIcon;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QImage shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            icon = box->icon();
+            shown = box->iconPixmap().toImage();
+            box->accept();
+        });
+        prompter.message(message);
+        if (programIcon) {
+            QCOMPARE(icon, QMessageBox::NoIcon);
+            QCOMPARE(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::red));
+        } else {
+            QCOMPARE(icon, QMessageBox::Information);
+        }
+    }
+    QApplication::setWindowIcon(QIcon());
 }
 
 QTEST_MAIN(TestPrompter)

@@ -159,6 +159,52 @@ private slots:
         QCOMPARE(kept.Author, QStringLiteral("erster"));
     }
 
+    // Fields start as "-" so a tag that is missing shows as "-" (left as it
+    // was). Expected: RW|RO|D|LV|T|U|AP.
+    void propertyTextReading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString all = QStringLiteral("RW@rw@RO@ro@D@01.02.2003@LV@1.0.5.2@T@10:11:12@U@Autor@AP@1.0.4.9@");
+        QTest::newRow("as written") << all << "rw|ro|01.02.2003|1.0.5.2|10:11:12|Autor|1.0.4.9";
+        QTest::newRow("empty values") << "RW@@RO@@D@@LV@@T@@U@@AP@@" << "||||||";
+        QTest::newRow("empty text") << "" << "-|-|-|-|-|-|-";
+        QTest::newRow("password ending in U") << "RW@geheimU@RO@U@U@Autor@"
+                                              << "geheimU|U|-|-|-|Autor|-";
+        QTest::newRow("@ inside the full-access password") << "RW@p@q@RO@geheim@U@Autor@D@01.02.2003@"
+                                                           << "p|geheim|01.02.2003|-|-|Autor|-";
+        QTest::newRow("junk before the first tag") << "X@RW@pw@RO@ro@" << "pw|ro|-|-|-|-|-";
+        QTest::newRow("text before the first tag, no @") << "XRW@pw@RO@ro@" << "-|ro|-|-|-|-|-";
+        QTest::newRow("a value named like a tag") << "RW@RO@RO@ro@" << "RO|ro|-|-|-|-|-";
+        QTest::newRow("first occurrence wins") << "U@erster@U@zweiter@" << "-|-|-|-|-|erster|-";
+        QTest::newRow("tag without a following @") << "RW@pw@RO" << "pw|-|-|-|-|-|-";
+        QTest::newRow("tags in another order") << "AP@1@U@a@RO@r@RW@w@" << "w|r|-|-|-|a|1";
+        const QStringList tags = {"RW", "RO", "D", "LV", "T", "U", "AP"};
+        const QStringList values = {"rw", "ro", "01.02.2003", "1.0.5.2", "10:11:12", "Autor", "1.0.4.9"};
+        for (int missing = 0; missing < tags.size(); ++missing) {
+            QString text;
+            QStringList expected = values;
+            for (int k = 0; k < tags.size(); ++k)
+                if (k != missing)
+                    text += tags[k] + '@' + values[k] + '@';
+            expected[missing] = QStringLiteral("-");
+            QTest::addRow("without %s", qPrintable(tags[missing])) << text << expected.join('|');
+        }
+    }
+    void propertyTextReading()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        Propertys p;
+        for (QString* field : {&p.RwPasswort, &p.RoPasswort, &p.CDate, &p.LoadVersion, &p.CTime,
+                               &p.Author, &p.Version})
+            *field = QStringLiteral("-");
+        applyPropertyText(text, p);
+        const QStringList got = {p.RwPasswort, p.RoPasswort, p.CDate, p.LoadVersion, p.CTime,
+                                 p.Author, p.Version};
+        QCOMPARE(got.join('|'), expected);
+    }
+
     void propBlockLengthOutOfRange_data()
     {
         QTest::addColumn<int>("length");

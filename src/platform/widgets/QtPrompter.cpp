@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHash>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -96,7 +97,11 @@ Answer QtPrompter::message(const Message& message)
     QMessageBox box(m_parent);
     box.setWindowTitle(captionOr(message.caption));
     box.setText(displayText(message.text));
-    box.setIcon(iconFor(message.kind));
+    const QIcon programIcon = QGuiApplication::windowIcon();
+    if (message.programIcon && !programIcon.isNull())
+        box.setIconPixmap(programIcon.pixmap(32, 32));
+    else
+        box.setIcon(iconFor(message.kind));
     if (message.alwaysOnTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
