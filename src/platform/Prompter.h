@@ -24,6 +24,7 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     int helpContext = 0;          // 0: no help
     bool alwaysOnTop = false;     // the program's own message box style
+    bool defaultNo = false;       // Yes/No boxes: Enter answers No
 };
 
 struct FileRequest {
