@@ -78,6 +78,7 @@ private slots:
     void allesAnzeigenNodeAfterASearch();
     void searchTextAndFocusReasons_data();
     void searchTextAndFocusReasons();
+    void searchTextKeepsTheFocusAfterASearch();
     void changedPanelFollowsTheFlag_data();
     void changedPanelFollowsTheFlag();
     void lendingCaptionIgnoresADamagedByte();
@@ -387,6 +388,32 @@ void TestDatabaseFlows::searchTextAndFocusReasons()
     QFocusEvent focusIn(QEvent::FocusIn, reason);
     QCoreApplication::sendEvent(suchtext, &focusIn);
     QCOMPARE(suchtext->text(), cleared ? QString() : QStringLiteral("Ali"));
+}
+
+void TestDatabaseFlows::searchTextKeepsTheFocusAfterASearch()
+{
+    const QString db = path(QStringLiteral("Filme.fmz"));
+    writeDatabaseFile(db, {film(QStringLiteral("Alien")), film(QStringLiteral("Brazil"))});
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(Executable);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    prompter.answerFile(db);
+    window.actions().Laden1->trigger();
+    window.actions().Suchen1->trigger();
+    QLineEdit* suchtext = window.suchPanel()->suchtext();
+    suchtext->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(suchtext->hasFocus());
+
+    QTest::keyClicks(suchtext, QStringLiteral("Ali"));
+    QTest::keyClick(suchtext, Qt::Key_Return);
+    QCOMPARE(window.browser().model().rowCount(), 1);
+    // The panel was disabled while it searched; the text has the focus
+    // again and keeps what was typed, so the next key adds to it.
+    QVERIFY(suchtext->hasFocus());
+    QTest::keyClicks(suchtext, QStringLiteral("en"));
+    QCOMPARE(suchtext->text(), QStringLiteral("Alien"));
 }
 
 void TestDatabaseFlows::changedPanelFollowsTheFlag_data()

@@ -98,7 +98,7 @@ SuchPanel::~SuchPanel()
 
 bool SuchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_suchtext && event->type() == QEvent::FocusIn
+    if (watched == m_suchtext && event->type() == QEvent::FocusIn && !m_givingFocusBack
         && focusMovesWithinWindow(static_cast<QFocusEvent*>(event)->reason()))
         m_suchtext->clear();
     return QWidget::eventFilter(watched, event);
@@ -164,6 +164,9 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
     const auto stillOpen = [&] { return m_session.open && m_session.workingCopyPath == workingCopy; };
 
     m_browser.showRows({});
+    // Disabling the panel takes the focus away; the search text gets it back
+    // afterwards, so the next keys and a click into it keep what was typed.
+    const bool textHadFocus = m_suchtext->hasFocus();
     setEnabled(false);
     std::vector<ListRow> rows;
     bool progressShown = false;
@@ -190,6 +193,11 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
         }
     }
     setEnabled(true);
+    if (textHadFocus && isVisible()) {
+        m_givingFocusBack = true;
+        m_suchtext->setFocus(Qt::OtherFocusReason);
+        m_givingFocusBack = false;
+    }
     if (stillOpen())
         m_browser.showRows(std::move(rows));
     if (progressShown)

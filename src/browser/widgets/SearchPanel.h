@@ -92,6 +92,7 @@ private:
     QPushButton* m_suchen2 = nullptr;
     QPushButton* m_allesZeigen = nullptr;
     bool m_fieldTypedOver = false;
+    bool m_givingFocusBack = false;   // after a search: no SuchtextEnter
     QPointer<EntryBrowser> m_browserAlive;   // the hooks are taken back only while it lives
 };
 
