@@ -26,6 +26,7 @@ QString escaped(const QString& text)
     return out;
 }
 
+// The page asks "not 0", so a damaged byte reads as "Ja." here.
 QString yesNo(bool value)
 {
     return value ? QStringLiteral("Ja.") : QStringLiteral("Nein.");

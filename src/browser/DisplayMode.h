@@ -7,9 +7,9 @@ namespace browser {
 
 // What the entry list currently shows: all entries, or the result of a
 // search with the text and field it was made with. Every search switches to
-// the search result and nothing switches back, so once a search has been
-// made every refresh of the list repeats it until the program ends.
-// "Alles anzeigen" shows all entries once without touching the mode.
+// the search result, so every later refresh of the list repeats it; only
+// opening a database switches back to all entries. "Alles anzeigen" shows
+// all entries once without touching the mode.
 struct DisplayMode {
     enum Mode : qint32 { AllEntries = 0, SearchResult = 1 };
 

@@ -22,9 +22,10 @@ constexpr double kNewest = 2958466.0;
 
 const char* const kCoverCandidateExtensions[] = {".jpg", ".jpeg", ".bmp", ".gif"};
 
-QString yesNo(bool value)
+// "Ja" only for the byte 1: a damaged byte is no "yes" in the list.
+QString yesNo(store::RecordBool value)
 {
-    return value ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    return value == 1 ? QStringLiteral("Ja") : QStringLiteral("Nein");
 }
 
 QString actorList(const store::FilmRecord& record)

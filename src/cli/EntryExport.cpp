@@ -191,6 +191,11 @@ QList<ExportField> recordFields(DateStyle dates)
     auto value = [](auto store::FilmRecord::*member) {
         return [member](E e) { return QVariant(e.film.*member); };
     };
+    // The stored byte of a flag: exported as true or false, a damaged byte
+    // as true, as the lending rules read it.
+    auto flag = [](store::RecordBool store::FilmRecord::*member) {
+        return [member](E e) { return QVariant(e.film.*member != 0); };
+    };
     return {
         {QStringLiteral("Index"), [](E e) { return QVariant(e.index); }},
         {QStringLiteral("OnlineAbgleich"), date(&store::FilmRecord::OnlineAbgleich)},
@@ -200,15 +205,15 @@ QList<ExportField> recordFields(DateStyle dates)
         {QStringLiteral("Name"), value(&store::FilmRecord::Name)},
         {QStringLiteral("Nr"), value(&store::FilmRecord::Nr)},
         {QStringLiteral("Genre"), value(&store::FilmRecord::Genre)},
-        {QStringLiteral("GetOut"), value(&store::FilmRecord::GetOut)},
+        {QStringLiteral("GetOut"), flag(&store::FilmRecord::GetOut)},
         {QStringLiteral("GetOutTo"), value(&store::FilmRecord::GetOutTo)},
         {QStringLiteral("GetOutAt"), date(&store::FilmRecord::GetOutAt)},
         {QStringLiteral("ErrorCount"), value(&store::FilmRecord::ErrorCount)},
         {QStringLiteral("Format"), value(&store::FilmRecord::Format)},
-        {QStringLiteral("Stereo"), value(&store::FilmRecord::Stereo)},
-        {QStringLiteral("Dolby"), value(&store::FilmRecord::Dolby)},
-        {QStringLiteral("Audio"), value(&store::FilmRecord::Audio)},
-        {QStringLiteral("Subtitles"), value(&store::FilmRecord::Subtitles)},
+        {QStringLiteral("Stereo"), flag(&store::FilmRecord::Stereo)},
+        {QStringLiteral("Dolby"), flag(&store::FilmRecord::Dolby)},
+        {QStringLiteral("Audio"), flag(&store::FilmRecord::Audio)},
+        {QStringLiteral("Subtitles"), flag(&store::FilmRecord::Subtitles)},
         {QStringLiteral("Jahr"), value(&store::FilmRecord::Jahr)},
         {QStringLiteral("Darsteller"),
          [](E e) { return QVariant(QStringList(e.film.Darsteller.begin(), e.film.Darsteller.end())); },

@@ -2,6 +2,7 @@
 
 #include "main/MainWindow.h"
 #include "main/StatusPanels.h"
+#include "browser/widgets/EntryBrowser.h"
 
 #include <QCoreApplication>
 
@@ -28,7 +29,7 @@ StatusPanels::Icon panelIcon(store::DatabaseView::StatusIcon icon)
 
 void MainDatabaseView::enabledButtons() { m_window.EnabledButtons(); }
 void MainDatabaseView::disabledButtons() { m_window.DisabledButtons(); }
-void MainDatabaseView::refreshList() { m_window.InhaltAnzeigen(); }
+void MainDatabaseView::refreshList() { m_window.showLoadedDatabase(); }
 void MainDatabaseView::clearBrowser() { m_window.clearBrowser(); }
 
 void MainDatabaseView::setStatus(int panel, const QString& text, StatusIcon icon)
@@ -37,6 +38,7 @@ void MainDatabaseView::setStatus(int panel, const QString& text, StatusIcon icon
 }
 
 void MainDatabaseView::setChangedPanelAsButton(bool asButton) { m_window.status().setPanel2AsButton(asButton); }
+void MainDatabaseView::showChangedFlag(bool changed) { m_window.browser().showChangedState(changed); }
 void MainDatabaseView::beginProgress(int maximum) { m_window.status().beginProgress(maximum); }
 void MainDatabaseView::setProgress(int value) { m_window.status().setProgress(value); }
 void MainDatabaseView::endProgress() { m_window.status().endProgress(); }

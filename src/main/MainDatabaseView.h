@@ -17,6 +17,7 @@ public:
     void clearBrowser() override;
     void setStatus(int panel, const QString& text, StatusIcon icon) override;
     void setChangedPanelAsButton(bool asButton) override;
+    void showChangedFlag(bool changed) override;
     void beginProgress(int maximum) override;
     void setProgress(int value) override;
     void endProgress() override;

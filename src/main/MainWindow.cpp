@@ -332,7 +332,11 @@ void TMain::ber1Click()
 
 void TMain::storeColumnLayout()
 {
+    // Without a list on screen there is no layout to take; the stored one
+    // stays for the next database.
     const auto layout = m_browser->columnLayout();
+    if (!m_session->open || layout.isEmpty())
+        return;
     QString positions;
     for (const auto& [tag, width] : layout) {
         positions += QString::number(tag) + QLatin1Char(',');
@@ -362,8 +366,9 @@ void TMain::requestClose()
     close();
 }
 
-void TMain::InhaltAnzeigen()
+void TMain::showLoadedDatabase()
 {
+    m_suchPanel->resetDisplayMode();
     m_browser->InhaltAnzeigen();
 }
 

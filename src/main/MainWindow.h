@@ -65,8 +65,9 @@ public:
     // The editor and the lending dialog.
     editing::EditingCommands& editing() { return *m_editing; }
 
-    // What the open-database layer asks of the window.
-    void InhaltAnzeigen();
+    // What the open-database layer asks of the window. A database just
+    // opened starts with all its entries, whatever was searched before.
+    void showLoadedDatabase();
     void clearBrowser();
     void showConversionProgress(bool visible);
     void rebuildRecentMenu(const QStringList& recentPaths);

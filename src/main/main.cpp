@@ -4,6 +4,7 @@
 #include "main/MainWindow.h"
 #include "main/ProgramIcon.h"
 #include "main/StartUp.h"
+#include "platform/CommandGuard.h"
 #include "platform/FileError.h"
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
@@ -56,7 +57,7 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         showStartError(QStringLiteral("Die vom Update-Programm hinterlassenen Dateibefehle konnten nicht "
                                       "ausgeführt werden:\n%1\n\nSie bleiben für den nächsten Start vorgemerkt.")
-                           .arg(QString::fromUtf8(e.what())));
+                           .arg(platform::errorText(e)));
         return 1;
     }
 

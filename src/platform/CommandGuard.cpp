@@ -8,13 +8,23 @@
 
 namespace platform {
 
+QString errorText(const std::exception& error)
+{
+    if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
+        if (fileError->path().isEmpty())
+            return fileError->message();
+        return fileError->message() + QStringLiteral("\n\nDatei: ") + fileError->path();
+    }
+    return QString::fromUtf8(error.what());
+}
+
 bool runGuarded(Prompter& prompter, const std::function<void()>& handler)
 {
     try {
         handler();
         return true;
     } catch (const FileError& e) {
-        prompter.error(e.message());
+        prompter.error(errorText(e));
     } catch (const RegistryError& e) {
         prompter.error(e.message());
     } catch (const std::exception& e) {

@@ -25,6 +25,7 @@ struct Message {
     int helpContext = 0;          // 0: no help
     bool alwaysOnTop = false;     // the program's own message box style
     bool programIcon = false;     // the program's icon in place of the kind's
+    bool defaultNo = false;       // Yes/No boxes: Enter answers No
 };
 
 struct FileRequest {

@@ -1,6 +1,7 @@
 #include "store/DatabaseSession.h"
 
 #include "store/DatabaseWriter.h"
+#include "store/RecordLayouts.h"
 #include "store/SessionPaths.h"
 #include "store/SessionRecentList.h"
 #include "store/SideFiles.h"
@@ -14,9 +15,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 namespace store {
 
@@ -42,6 +45,22 @@ const QString SaveChangesQuestion =
 constexpr int SaveChangesHelp = 25002;
 
 constexpr int WrongPasswordHelp = 25005;
+
+const QString NoDatabaseFile =
+    QStringLiteral("Die Datei \"%1\" ist keine Fimbrel Datenbank und wird nicht geöffnet.");
+const QString NoConversionYet =
+    QStringLiteral("Die Konvertierung älterer Datenbanken ist in dieser Programmversion noch nicht möglich. ");
+const QString OpenedUnconverted = NoConversionYet
+    + QStringLiteral("Die Datei \"%1\" wird unverändert im Modus NUR LESEN geöffnet und nicht überschrieben.");
+const QString NotOpenedUnconverted = NoConversionYet + QStringLiteral("Die Datei \"%1\" wird nicht geöffnet.");
+const QString UnconvertedNotWritten =
+    QStringLiteral("Die Datei \"%1\" ist nicht konvertiert und wird deshalb nicht überschrieben.");
+const QString CutShortAtEnd =
+    QStringLiteral("Die Datei \"%1\" endet mit einem unvollständigen Eintrag. Die letzten %2 Bytes wurden "
+                   "nicht gelesen; beim Speichern werden sie nicht übernommen.");
+const QString ReplaceExistingQuestion =
+    QStringLiteral("Die Datei \"%1\" existiert bereits. Soll sie beim nächsten Speichern durch die neue, "
+                   "leere Datenbank ersetzt werden?");
 
 const QString FullAccessText = QStringLiteral("Vollzugriff");
 const QString ReadOnlyText = QStringLiteral("Nur Lesen");
@@ -138,8 +157,9 @@ bool DatabaseSession::openDatabase(const QString& path, OpenBy how)
     changed = false;
 
     useDatabasePath(path);
-    if (how != OpenBy::StartUp)
-        tempFiles << workingCopyPath;
+    // The start-up load's copy too: it holds the same entries (of a
+    // protected database as well) and must not stay behind.
+    tempFiles << workingCopyPath;
 
     bool accepted = false;
     try {
@@ -184,6 +204,18 @@ bool DatabaseSession::DatenbankLaden()
     enteredPassword.clear();
     props.RwPasswort.clear();
     props.RoPasswort.clear();
+    unconverted = false;
+
+    // A file that holds no records in any layout is refused before anything
+    // is asked or created, so a text file cannot turn into an empty
+    // database at the next save.
+    const QByteArray head = WorkingCopy(workingCopyPath, WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
+    if (!isDatabaseFile(head)) {
+        leaveFailedLoad();
+        showNoDatabase();
+        m_prompter.error(NoDatabaseFile.arg(databasePath));
+        return false;
+    }
 
     imageFolder = imageFolderOf(databasePath);
     platform::makeFolder(imageFolder);
@@ -194,19 +226,31 @@ bool DatabaseSession::DatenbankLaden()
             showLoadResult(false);
             return false;
         }
-        m_view.showConversionProgress(true);
-        try {
-            if (convertWorkingCopy)
+        if (convertWorkingCopy) {
+            m_view.showConversionProgress(true);
+            try {
                 convertWorkingCopy();
-        } catch (...) {
+            } catch (...) {
+                m_view.showConversionProgress(false);
+                throw;
+            }
+            changed = true;
             m_view.showConversionProgress(false);
-            throw;
+        } else if (head.isEmpty() || layoutsOfFirstRecord(head).contains(CurrentLayout)) {
+            // Nothing was converted, so nothing is unsaved; the entries can
+            // be looked at as they are.
+            unconverted = true;
+            m_prompter.information(OpenedUnconverted.arg(databasePath));
+        } else {
+            leaveFailedLoad();
+            showLoadResult(false);
+            m_prompter.error(NotOpenedUnconverted.arg(databasePath));
+            return false;
         }
-        changed = true;
-        m_view.showConversionProgress(false);
     }
 
     const WorkingCopy copy(workingCopyPath, WorkingCopy::Mode::ReadOnly);
+    const qint64 bytesNotRead = copy.fileSize() % RecordSize;
     const HeaderScanResult scan = scanHeaders(copy, props, [this](qint64, qint64) { keepAlive(); });
     props = scan.props;
 
@@ -223,11 +267,19 @@ bool DatabaseSession::DatenbankLaden()
     }
 
     const bool accepted = outcome == PasswordOutcome::Granted;
+    if (accepted && unconverted)
+        accessMode = ReadOnlyAccess;
     if (accepted)
         open = true;
     else
         leaveFailedLoad();
     showLoadResult(accepted);
+    if (accepted && bytesNotRead > 0) {
+        platform::Message cutShort;
+        cutShort.text = CutShortAtEnd.arg(databasePath).arg(bytesNotRead);
+        cutShort.kind = platform::MessageKind::Warning;
+        m_prompter.message(cutShort);
+    }
     // The window goes last, once the load is wound up.
     if (outcome == PasswordOutcome::EndProgram)
         m_view.closeMainWindow();
@@ -280,12 +332,25 @@ void DatabaseSession::leaveFailedLoad()
     open = false;
     // Nothing of a database that did not open may be saved over its file.
     changed = false;
+    unconverted = false;
+}
+
+void DatabaseSession::refuseWritingUnconverted() const
+{
+    if (unconverted)
+        throw std::runtime_error(UnconvertedNotWritten.arg(databasePath).toStdString());
+}
+
+void DatabaseSession::showChangedFlag()
+{
+    m_view.showChangedFlag(changed);
 }
 
 // --- Saving ---
 
 void DatabaseSession::DatenbankSpeichern()
 {
+    refuseWritingUnconverted();
     const WriteResult result = writeDatabase(workingCopyPath, databasePath, props, m_programVersion,
                                              [this](qint64, qint64) { keepAlive(); });
     props = result.written;
@@ -297,10 +362,12 @@ void DatabaseSession::DatenbankSpeichern()
             QFile::remove(path);
     }
     changed = false;
+    showChangedFlag();
 }
 
 void DatabaseSession::Speichernals1Click()
 {
+    refuseWritingUnconverted();
     const QString target = m_prompter.saveFileName(databaseFileRequest(SaveAsTitle, databasePath));
     if (target.isEmpty())
         return;
@@ -331,6 +398,7 @@ void DatabaseSession::Speichernals1Click()
     changed = false;
     m_view.endProgress();
     m_view.setStatus(3, databasePath, Icon::Database);
+    showChangedFlag();
 }
 
 void DatabaseSession::moveWorkingCopyAwayFrom(const QString& path)
@@ -353,8 +421,19 @@ void DatabaseSession::Neuerstellen1Click()
     const QString path = m_prompter.saveFileName(request);
     if (path.isEmpty())
         return;
+    // The save dialog does not ask; the first save would replace the file.
+    if (QFileInfo::exists(path)) {
+        platform::Message question;
+        question.text = ReplaceExistingQuestion.arg(path);
+        question.kind = platform::MessageKind::Confirmation;
+        question.buttons = platform::Buttons::YesNo;
+        question.defaultNo = true;
+        if (m_prompter.message(question) != platform::Answer::Yes)
+            return;
+    }
 
     useDatabasePath(path);
+    unconverted = false;
     tempFiles << workingCopyPath;
     applyNoHeaderDefaults(props, m_programVersion, QDateTime::currentDateTime());
     props.Version = m_programVersion;
@@ -372,6 +451,7 @@ void DatabaseSession::Neuerstellen1Click()
     m_view.setStatus(3, databasePath, Icon::Database);
     m_view.setStatus(1, FullAccessText, Icon::FullAccess);
     m_view.enabledButtons();
+    showChangedFlag();
 }
 
 void DatabaseSession::Schliessen1Click()

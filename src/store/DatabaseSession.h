@@ -42,9 +42,14 @@ public:
     QStringList deletionList;   // imageFolder + name of side files of entries deleted since the last save
     FilmRecord current;         // the one record buffer for the working copy
     QString fileVersion;        // what the version probe found at the last load
+    // An old database opened without a conversion: read-only, and never
+    // written, so its file stays as it is until a conversion exists.
+    bool unconverted = false;
 
     // The conversion of old files, run on the working copy when the user
-    // agrees (it may read fileVersion). Unset, "Yes" converts nothing.
+    // agrees (it may read fileVersion). Unset, "Yes" converts nothing: a file
+    // that reads in the current layout opens read-only and unconverted, any
+    // other is not opened.
     std::function<void()> convertWorkingCopy;
 
     const QString& programVersion() const { return m_programVersion; }
@@ -64,11 +69,13 @@ public:
     // recent-list entry. A file that is gone is skipped silently.
     bool startupLoad(const QString& path);
 
-    // Decides on the working copy just copied: version probe, conversion
-    // question, header scan, password prompt, access mode.
+    // Decides on the working copy just copied: version probe, the refusal of
+    // a file that is no database, conversion question, header scan, password
+    // prompt, access mode, and a word about bytes at the end it cannot read.
     bool DatenbankLaden();
     // Writes the database file from the working copy in one replacement;
     // only then are the deletion list's files removed and the flag cleared.
+    // An unconverted database is never written.
     void DatenbankSpeichern();
 
     // The recent list from the "Last load" settings plus the open database,
@@ -100,6 +107,8 @@ private:
     void showLoadResult(bool accepted);
     void showNoDatabase();
     void leaveFailedLoad();
+    void refuseWritingUnconverted() const;
+    void showChangedFlag();
     void moveWorkingCopyAwayFrom(const QString& path);
     void keepAlive();
 

@@ -15,10 +15,14 @@ public:
 
     virtual void enabledButtons() = 0;        // EnabledButtons: commands on, browser shown, image folder made current
     virtual void disabledButtons() = 0;       // DisabledButtons
-    virtual void refreshList() = 0;           // InhaltAnzeigen: fill list, tree and value lists from the working copy
+    // After a load: all entries of the database (whatever the last search
+    // was), the tree, the value lists and the reminder from a full pass.
+    virtual void refreshList() = 0;
     virtual void clearBrowser() = 0;          // empty tree, rows and columns; pager back to "Listenansicht"
     virtual void setStatus(int panel, const QString& text, StatusIcon icon) = 0;   // panels 1..6
     virtual void setChangedPanelAsButton(bool asButton) = 0;                       // panel 2
+    // Panel 2, its icon and "Speichern" after the changed flag.
+    virtual void showChangedFlag(bool changed) = 0;
     virtual void beginProgress(int maximum) = 0;   // panel 6 becomes a progress bar
     virtual void setProgress(int value) = 0;
     virtual void endProgress() = 0;

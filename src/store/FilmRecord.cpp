@@ -67,6 +67,16 @@ void putBool(char* rec, int offset, bool value)
     rec[offset] = value ? 1 : 0;
 }
 
+RecordBool getByte(const char* rec, int offset)
+{
+    return static_cast<RecordBool>(rec[offset]);
+}
+
+void putByte(char* rec, int offset, RecordBool value)
+{
+    rec[offset] = static_cast<char>(value);
+}
+
 QString getText(const char* rec, int offset, int capacity)
 {
     const int length = qMin<int>(static_cast<unsigned char>(rec[offset]), capacity);
@@ -146,7 +156,7 @@ FilmRecord decode(const char* rec, Fields fields)
     r.Name = getText(rec, OffName, 255);
     r.Nr = getInt(rec, OffNr);
     r.Genre = getText(rec, OffGenre, 50);
-    r.GetOut = getBool(rec, OffGetOut);
+    r.GetOut = getByte(rec, OffGetOut);
     r.GetOutTo = getText(rec, OffGetOutTo, 255);
     r.GetOutAt = getDate(rec, OffGetOutAt);
     if (fields == Fields::All)
@@ -154,10 +164,10 @@ FilmRecord decode(const char* rec, Fields fields)
     r.PropBlockLen = getInt(rec, OffPropBlockLen);
     r.ErrorCount = getInt(rec, OffErrorCount);
     r.Format = getText(rec, OffFormat, 30);
-    r.Stereo = getBool(rec, OffStereo);
-    r.Dolby = getBool(rec, OffDolby);
-    r.Audio = getBool(rec, OffAudio);
-    r.Subtitles = getBool(rec, OffSubtitles);
+    r.Stereo = getByte(rec, OffStereo);
+    r.Dolby = getByte(rec, OffDolby);
+    r.Audio = getByte(rec, OffAudio);
+    r.Subtitles = getByte(rec, OffSubtitles);
     r.Jahr = getInt(rec, OffJahr);
     for (int k = 0; k < ActorSlots; ++k)
         r.Darsteller[k] = getText(rec, OffDarsteller + k * ActorStride, ActorCapacity);
@@ -199,7 +209,7 @@ void encodeRecord(const FilmRecord& r, char* rec)
     putText(rec, OffName, 255, r.Name);
     putInt(rec, OffNr, r.Nr);
     putText(rec, OffGenre, 50, r.Genre);
-    putBool(rec, OffGetOut, r.GetOut);
+    putByte(rec, OffGetOut, r.GetOut);
     putText(rec, OffGetOutTo, 255, r.GetOutTo);
     putDate(rec, OffGetOutAt, r.GetOutAt);
     std::memcpy(rec + OffPropBlock, r.PropBlock.constData(),
@@ -207,10 +217,10 @@ void encodeRecord(const FilmRecord& r, char* rec)
     putInt(rec, OffPropBlockLen, r.PropBlockLen);
     putInt(rec, OffErrorCount, r.ErrorCount);
     putText(rec, OffFormat, 30, r.Format);
-    putBool(rec, OffStereo, r.Stereo);
-    putBool(rec, OffDolby, r.Dolby);
-    putBool(rec, OffAudio, r.Audio);
-    putBool(rec, OffSubtitles, r.Subtitles);
+    putByte(rec, OffStereo, r.Stereo);
+    putByte(rec, OffDolby, r.Dolby);
+    putByte(rec, OffAudio, r.Audio);
+    putByte(rec, OffSubtitles, r.Subtitles);
     putInt(rec, OffJahr, r.Jahr);
     for (int k = 0; k < ActorSlots; ++k)
         putText(rec, OffDarsteller + k * ActorStride, ActorCapacity, r.Darsteller[k]);

@@ -14,6 +14,12 @@ constexpr qint32 HeaderNr = -19137;
 constexpr int PropBlockSize = 400;
 constexpr int ActorSlots = 8;
 
+// A boolean byte of the record as stored: 0 false, 1 true. A damaged record
+// may hold any other value; the rules that ask "not 0" count it as true,
+// those that ask "is 1" (the list's "Ja") do not, and writing the record back
+// keeps it.
+using RecordBool = quint8;
+
 struct FilmRecord {
     double OnlineAbgleich = 0;   // date-times: OLE automation dates
     double LastView = 0;
@@ -22,17 +28,17 @@ struct FilmRecord {
     QString Name;                // text 255
     qint32 Nr = 0;
     QString Genre;               // text 50
-    bool GetOut = false;
+    RecordBool GetOut = 0;
     QString GetOutTo;            // text 255
     double GetOutAt = 0;
     QByteArray PropBlock;        // header record only: up to 400 encoded characters
     qint32 PropBlockLen = 0;     // header record only
     qint32 ErrorCount = 0;
     QString Format;              // text 30
-    bool Stereo = false;
-    bool Dolby = false;
-    bool Audio = false;
-    bool Subtitles = false;
+    RecordBool Stereo = 0;
+    RecordBool Dolby = 0;
+    RecordBool Audio = 0;
+    RecordBool Subtitles = 0;
     qint32 Jahr = 0;
     std::array<QString, ActorSlots> Darsteller;   // text 35 each; empty = no actor
     QString Regisseur;           // text 50
@@ -71,8 +77,9 @@ RecordKind kindOf(const char* record);
 inline RecordKind kindOf(const FilmRecord& r) { return kindOf(r.Nr, r.InUse); }
 
 // decode reads exactly RecordSize bytes. A length byte beyond a text's
-// capacity is read as the capacity (validateRecord reports it). Any non-zero
-// boolean byte reads as true.
+// capacity is read as the capacity (validateRecord reports it). The lending
+// and sound flags keep their byte (RecordBool); a non-zero InUse byte reads
+// as true.
 FilmRecord decodeRecord(const char* record);
 // decodeRecord for full passes that show entries: leaves out the header
 // record's property block and the Reserve text, which no list, tree or

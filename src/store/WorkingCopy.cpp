@@ -160,6 +160,13 @@ void WorkingCopy::writeAt(qint64 offset, const char* buffer, qint64 size)
     }
 }
 
+QByteArray WorkingCopy::readHead(qint64 maxBytes) const
+{
+    QByteArray bytes(qMin(maxBytes, fileSize()), Qt::Uninitialized);
+    readAt(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
 QByteArray WorkingCopy::readRaw(qint64 index) const
 {
     if (index < 0 || index >= count())

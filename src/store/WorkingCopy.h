@@ -37,6 +37,8 @@ public:
     qint64 count() const;          // whole records only
     qint64 fileSize() const;
 
+    // The file's first bytes, at most maxBytes; fewer when it is shorter.
+    QByteArray readHead(qint64 maxBytes) const;
     FilmRecord read(qint64 index) const;
     QByteArray readRaw(qint64 index) const;
     // index == count() appends; beyond that is an end-of-file error.

@@ -270,7 +270,7 @@ void TestDetailsPage::failureKeepsThePreviousPage()
     f.details->InhaltDblClick();
     // Selecting the row reads it too; the details command reports its own failure.
     QVERIFY(!f.shell.errors.isEmpty());
-    QCOMPARE(f.shell.errors.last(), QStringLiteral("Datei nicht gefunden"));
+    QCOMPARE(f.shell.errors.last(), "Datei nicht gefunden\n\nDatei: " + f.db.session.workingCopyPath);
     QCOMPARE(f.page()->viewer()->toPlainText(), shownText);
     QCOMPARE(f.detailsCaption(), QStringLiteral("Details zu Die Brücke <1>"));
 }

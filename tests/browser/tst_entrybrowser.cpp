@@ -239,7 +239,7 @@ private slots:
         m_browser->InhaltAnzeigen2();
         QVERIFY(::truncate(QFile::encodeName(workingCopy()).constData(), 2 * store::RecordSize) == 0);
         m_browser->inhalt()->selectRow(2);
-        QCOMPARE(m_shell.errors, QStringList{"Versuch hinter dem Dateiende zu lesen"});
+        QCOMPARE(m_shell.errors, QStringList{"Versuch hinter dem Dateiende zu lesen\n\nDatei: " + workingCopy()});
         QCOMPARE(model().rowCount(), 3);
     }
 
@@ -258,10 +258,11 @@ private slots:
         m_browser->InhaltAnzeigen2();
         QTreeWidget* tree = m_browser->inhaltTree();
 
-        // Right after a pass "Alles Anzeigen" is the remembered node.
+        // Right after a pass "Alles Anzeigen" is the remembered node; it
+        // lists all entries all the same (a search may have emptied the list).
         m_browser->showRows({});
         m_browser->InhaltTreeDblClick(tree->topLevelItem(0));
-        QCOMPARE(model().rowCount(), 0);
+        QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4}));
 
         m_browser->InhaltTreeDblClick(node(tree, "Genres", "Action"));
         QCOMPARE(keysOf(model()), QList<qint64>{3});

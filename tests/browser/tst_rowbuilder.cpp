@@ -258,6 +258,39 @@ private slots:
         QCOMPARE(browser::cellText(r, tag, context(Probe::Direct)), expected);
     }
 
+    // A damaged record's boolean byte (neither 0 nor 1) is no "Ja" in the
+    // list; the name's lending part asks "not 0" and still shows it.
+    void booleanBytes_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QString>("flagCell");
+        QTest::addColumn<bool>("nameShowsLending");
+
+        QTest::newRow("0: Nein") << 0 << "Nein" << false;
+        QTest::newRow("1: Ja") << 1 << "Ja" << true;
+        QTest::newRow("2: Nein, but lent") << 2 << "Nein" << true;
+        QTest::newRow("255: Nein, but lent") << 255 << "Nein" << true;
+    }
+
+    void booleanBytes()
+    {
+        QFETCH(int, byte);
+        QFETCH(QString, flagCell);
+        QFETCH(bool, nameShowsLending);
+
+        QByteArray raw = store::encodeRecord(testkit::film(1, QStringLiteral("Film")));
+        for (const int offset : {343, 1048, 1049, 1050, 1051})   // GetOut, Stereo, Dolby, Audio, Subtitles
+            raw[offset] = char(byte);
+        const FilmRecord r = store::decodeRecord(raw.constData());
+        for (const int tag : {15, 16, 17, 18, 19})
+            QCOMPARE(browser::cellText(r, tag, context(Probe::Direct)), flagCell);
+        m_config.displayDetailinfo = true;
+        QCOMPARE(browser::cellText(r, 1, context(Probe::Direct)).startsWith(QStringLiteral("Film [Verliehen an: ")),
+                 nameShowsLending);
+        // Writing the record back keeps the byte.
+        QCOMPARE(store::encodeRecord(r), raw);
+    }
+
     // The list's fast date text gives the day the OLE date converter gives.
     void shortDateAgreesWithConverter_data()
     {

@@ -244,7 +244,7 @@ void TestSearchPanel::workingCopyErrorEndsTheSearch()
     f.browser.InhaltAnzeigen2();
     QFile::remove(f.db.session.workingCopyPath);
     f.search(QStringLiteral("kwai"), 1);
-    QCOMPARE(f.shell.errors, QStringList{QStringLiteral("Datei nicht gefunden")});
+    QCOMPARE(f.shell.errors, QStringList{"Datei nicht gefunden\n\nDatei: " + f.db.session.workingCopyPath});
     QCOMPARE(f.keys(), QList<qint64>{});
     QVERIFY(f.panel.isEnabled());
     QCOMPARE(f.shell.progressBegun, f.shell.progressEnded);

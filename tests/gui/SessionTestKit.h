@@ -31,6 +31,7 @@ public:
     QStringList recentMenu;
     int progressMaximum = -1;
     int keepAlives = 0;
+    QList<bool> changedFlagsShown;       // every showChangedFlag, in order
 
     int count(const char* call) const { return calls.count(QLatin1String(call)); }
 
@@ -44,6 +45,7 @@ public:
         panelIcon[panel] = icon;
     }
     void setChangedPanelAsButton(bool) override { calls << "setChangedPanelAsButton"; }
+    void showChangedFlag(bool changed) override { changedFlagsShown << changed; }
     void beginProgress(int maximum) override
     {
         calls << "beginProgress";

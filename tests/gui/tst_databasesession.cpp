@@ -26,6 +26,27 @@ const QString ConversionQuestion = QStringLiteral(
     "Anschliessend ist das Laden mit der alten Programm Version jedoch nicht mehr möglich! "
     "Möchten Sie das?");
 const QString SaveQuestion = QStringLiteral("Sollen ihre Änderungen an der Datenbank gespeichert werden?");
+const QString NoConversionYet =
+    QStringLiteral("Die Konvertierung älterer Datenbanken ist in dieser Programmversion noch nicht möglich. ");
+
+// A file error names its file below the platform's text.
+bool namesAFile(const QString& shown, const QString& errorText)
+{
+    return shown.startsWith(errorText + QStringLiteral("\n\nDatei: /"));
+}
+
+// An entry of old layout 2 (version 1.0.3.95 to 1.0.3.99, 7336 bytes) with
+// its description inline, where the current layout keeps length bytes.
+QByteArray oldLayout2Entry(const QByteArray& title)
+{
+    QByteArray record(7336, '\0');
+    record[24] = char(title.size());
+    record.replace(25, title.size(), title);
+    record[6976] = 1;   // in use
+    const QByteArray description = QByteArray("Ein Film ueber einen Film. ").repeated(20);
+    record.replace(1064, description.size(), description);
+    return record;
+}
 
 QString wrongPassword(int left)
 {
@@ -77,6 +98,11 @@ private slots:
     void versionDecidesConversionQuestion_data();
     void versionDecidesConversionQuestion();
     void declinedConversionLeavesNoDatabase();
+    void yesWithoutConversion_data();
+    void yesWithoutConversion();
+    void notADatabaseIsRefused_data();
+    void notADatabaseIsRefused();
+    void cutShortLastRecordIsReported();
     void loadFailureLeavesNoDatabase_data();
     void loadFailureLeavesNoDatabase();
     void savingTwiceGivesIdenticalFiles();
@@ -89,6 +115,8 @@ private slots:
     void closeWithChanges();
     void newDatabase();
     void newDatabaseCancelled();
+    void newDatabaseOverAnExistingFile_data();
+    void newDatabaseOverAnExistingFile();
     void startupLoad();
     void workingCopyOfSameNameIsReplaced();
     void databaseInTempFolderIsNeverATempFile();
@@ -322,6 +350,136 @@ void TestDatabaseSession::declinedConversionLeavesNoDatabase()
     QCOMPARE(f.config.lastDatabasefile, QString());
 }
 
+void TestDatabaseSession::yesWithoutConversion_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opens");   // read-only and unconverted
+
+    QTest::newRow("records of the current layout, version 1.0.4.7") << "1.0.4.7" << true;
+    QTest::newRow("entries without a header record") << "no-header" << true;
+    QTest::newRow("0 bytes") << "empty" << true;
+    QTest::newRow("old layout 2: not opened") << "layout-2" << false;
+}
+
+void TestDatabaseSession::yesWithoutConversion()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, opens);
+
+    SessionFixture f;
+    const QString db = f.path("Alt.fmz");
+    if (file == "1.0.4.7")
+        writeDatabaseFile(db, {film("Alien"), film("Brazil")}, properties("voll"), "1.0.4.7");
+    if (file == "no-header")
+        writeBytes(db, store::encodeRecord(film("Alien")) + store::encodeRecord(film("Brazil")));
+    if (file == "empty")
+        writeBytes(db, {});
+    if (file == "layout-2") {
+        QByteArray header = oldLayout2Entry("Interner Eintrag.LV@1.0.3.97@");
+        header[6976] = 0;
+        writeBytes(db, oldLayout2Entry("Alien") + header);
+    }
+    const QByteArray before = readBytes(db);
+
+    f.laden(db, [&] {
+        f.prompter.answer(Answer::Yes);
+        if (file == "1.0.4.7")
+            f.prompter.answerPassword(PasswordAnswer::Ok, "voll");
+    });
+
+    QCOMPARE(f.prompter.unexpected(), 0);
+    QVERIFY(f.prompter.scriptDone());
+    QCOMPARE(f.prompter.messages().last(),
+             NoConversionYet + (opens ? QStringLiteral("Die Datei \"%1\" wird unverändert im Modus NUR LESEN "
+                                                       "geöffnet und nicht überschrieben.")
+                                      : QStringLiteral("Die Datei \"%1\" wird nicht geöffnet."))
+                                   .arg(db));
+    QCOMPARE(f.view.count("showConversion"), 0);
+    QVERIFY(!f.session.changed);
+    QCOMPARE(f.session.open, opens);
+    QCOMPARE(f.session.unconverted, opens);
+    if (opens) {
+        // Even the full-access password gives read-only access.
+        QCOMPARE(f.session.accessMode, 15);
+        QCOMPARE(f.view.panelText[1], "Nur Lesen");
+        // Whatever asks for a save, the file stays as it is.
+        f.session.changed = true;
+        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichern1Click(); }));
+        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichernals1Click(); }));
+        f.config.saveDatabaseAutosave = true;
+        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Schliessen1Click(); }));
+        const QString refused = QStringLiteral("Die Datei \"%1\" ist nicht konvertiert und wird deshalb nicht "
+                                               "überschrieben.").arg(db);
+        QCOMPARE(f.prompter.messages().mid(f.prompter.messages().size() - 3),
+                 (QStringList{refused, refused, refused}));
+    }
+    QCOMPARE(readBytes(db), before);
+
+    // The next database opened is an ordinary one again.
+    f.session.changed = false;
+    const QString current = f.path("Neu.fmz");
+    writeDatabaseFile(current, {film("Casablanca")});
+    f.laden(current);
+    QVERIFY(!f.session.unconverted);
+    QCOMPARE(f.session.accessMode, 25);
+}
+
+void TestDatabaseSession::notADatabaseIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray damaged = store::encodeRecord(film("Alien"));
+    damaged[343] = 7;   // GetOut
+    QTest::newRow("text file") << QByteArray("Einkaufsliste: Milch, Brot, Butter.\n").repeated(400);
+    QTest::newRow("text file naming a version")
+        << QByteArray("Interner Eintrag.LV@1.0.5.2@ und mehr Text\n").repeated(200);
+    QTest::newRow("shorter than one record") << QByteArray(1000, '\0');
+    QTest::newRow("one record with a damaged boolean") << damaged;
+}
+
+void TestDatabaseSession::notADatabaseIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+
+    SessionFixture f;
+    const QString file = f.path("Notizen.fmz");
+    writeBytes(file, bytes);
+
+    f.laden(file);
+
+    // Refused before the conversion question and before the image folder.
+    QCOMPARE(f.prompter.messages(),
+             QStringList{QStringLiteral("Die Datei \"%1\" ist keine Fimbrel Datenbank und wird nicht geöffnet.")
+                             .arg(file)});
+    QCOMPARE(f.prompter.asked().last().message.kind, platform::MessageKind::Error);
+    QVERIFY(!f.session.open);
+    QVERIFY(!f.session.changed);
+    QCOMPARE(f.view.count("enabledButtons"), 0);
+    QCOMPARE(f.view.panelText[3], "Keine Datei geladen.");
+    QVERIFY(!QFileInfo::exists(f.path("Notizen (Image Folder)")));
+    f.session.Schliessen1Click();
+    QCOMPARE(readBytes(file), bytes);
+}
+
+void TestDatabaseSession::cutShortLastRecordIsReported()
+{
+    SessionFixture f;
+    const QString db = f.path("Kurz.fmz");
+    writeDatabaseFile(db, {film("Alien"), film("Brazil")});
+    writeBytes(db, readBytes(db) + store::encodeRecord(film("Casablanca")).left(700));
+
+    f.laden(db);
+
+    QVERIFY(f.session.open);
+    QVERIFY(!f.session.changed);
+    QCOMPARE(f.prompter.messages(),
+             QStringList{QStringLiteral("Die Datei \"%1\" endet mit einem unvollständigen Eintrag. Die letzten "
+                                        "700 Bytes wurden nicht gelesen; beim Speichern werden sie nicht "
+                                        "übernommen.").arg(db)});
+    QCOMPARE(f.prompter.asked().last().message.kind, platform::MessageKind::Warning);
+    QCOMPARE(f.view.count("refreshList"), 1);
+}
+
 void TestDatabaseSession::loadFailureLeavesNoDatabase_data()
 {
     QTest::addColumn<QString>("damage");
@@ -356,7 +514,7 @@ void TestDatabaseSession::loadFailureLeavesNoDatabase()
     f.prompter.answerFile(bad);
     QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Laden1Click(); }));
 
-    QCOMPARE(f.prompter.messages().last(), message);
+    QVERIFY2(namesAFile(f.prompter.messages().last(), message), qPrintable(f.prompter.messages().last()));
     QVERIFY(!f.session.open);
     QVERIFY(!f.session.changed);
     QCOMPARE(f.view.calls.last(), "disabledButtons");
@@ -480,7 +638,7 @@ void TestDatabaseSession::failedSaveKeepsOldFile()
     }
 
     QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichern1Click(); }));
-    QCOMPARE(f.prompter.messages().last(), message);
+    QVERIFY2(namesAFile(f.prompter.messages().last(), message), qPrintable(f.prompter.messages().last()));
     // Closing with autosave tries again, fails again and keeps the database open.
     f.config.saveDatabaseAutosave = true;
     QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Schliessen1Click(); }));
@@ -589,7 +747,7 @@ void TestDatabaseSession::failedSaveAsKeepsTheOpenDatabase()
     f.prompter.answerFile(f.path("Datei/Kopie.fmz"));
     QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichernals1Click(); }));
 
-    QCOMPARE(f.prompter.messages().last(), "Datei nicht gefunden");
+    QCOMPARE(f.prompter.messages().last(), "Datei nicht gefunden\n\nDatei: " + f.path("Datei/Kopie (Image Folder)/"));
     QCOMPARE(f.session.databasePath, db);
     QCOMPARE(f.session.imageFolder, folder);
     QVERIFY(f.session.changed);
@@ -716,6 +874,44 @@ void TestDatabaseSession::newDatabaseCancelled()
     QCOMPARE(f.session.databasePath, db);
 }
 
+void TestDatabaseSession::newDatabaseOverAnExistingFile_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("No leaves the file and opens nothing") << Answer::No;
+    QTest::newRow("Yes replaces it at the next save") << Answer::Yes;
+}
+
+void TestDatabaseSession::newDatabaseOverAnExistingFile()
+{
+    QFETCH(Answer, answer);
+
+    SessionFixture f;
+    const QString db = f.path("Sammlung.fmz");
+    writeDatabaseFile(db, {film("Alien"), film("Brazil")});
+    const QByteArray before = readBytes(db);
+
+    f.prompter.answerFile(db).answer(answer);
+    f.session.Neuerstellen1Click();
+
+    QVERIFY(f.prompter.scriptDone());
+    const auto questions = askedOf(f.prompter, ScriptedPrompter::Kind::Message);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions[0].message.text,
+             QStringLiteral("Die Datei \"%1\" existiert bereits. Soll sie beim nächsten Speichern durch die "
+                            "neue, leere Datenbank ersetzt werden?").arg(db));
+    QCOMPARE(questions[0].message.buttons, platform::Buttons::YesNo);
+    QVERIFY(questions[0].message.defaultNo);
+    QCOMPARE(f.session.open, answer == Answer::Yes);
+    QCOMPARE(readBytes(db), before);
+    if (answer == Answer::No) {
+        QCOMPARE(f.view.count("enabledButtons"), 0);
+        return;
+    }
+    f.session.Speichern1Click();
+    QCOMPARE(contentOf(db).names, QStringList());
+    QCOMPARE(contentOf(db).headers, 1);
+}
+
 void TestDatabaseSession::startupLoad()
 {
     SessionFixture f;
@@ -726,7 +922,8 @@ void TestDatabaseSession::startupLoad()
     QVERIFY(f.session.startupLoad(db));
     QVERIFY(f.session.open);
     QVERIFY(!f.session.changed);
-    QVERIFY(f.session.tempFiles.isEmpty());
+    // Its working copy goes at the end like every other.
+    QCOMPARE(f.session.tempFiles, QStringList{f.session.workingCopyPath});
     QVERIFY(f.session.recentList.isEmpty());
     QCOMPARE(f.config.lastDatabasefile, "/anderswo/Vorher.fmz");
     QCOMPARE(f.view.count("enabledButtons"), 1);

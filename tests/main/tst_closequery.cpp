@@ -79,12 +79,12 @@ void TestCloseQuery::failedSaveKeepsWindowOpen()
     const auto failingSave = [] { throw platform::FileError(EACCES, QStringLiteral("/x/y.fmz")); };
 
     QVERIFY(!mainwin::closeQuery({false, true, true}, prompter, failingSave));
-    QCOMPARE(prompter.messages(), QStringList{QStringLiteral("Dateizugriff verweigert")});
+    QCOMPARE(prompter.messages(), QStringList{QStringLiteral("Dateizugriff verweigert\n\nDatei: /x/y.fmz")});
 
     prompter.clear();
     prompter.answer(Answer::Yes).answer(Answer::Yes);
     QVERIFY(!mainwin::closeQuery({true, false, true}, prompter, failingSave));
-    QCOMPARE(prompter.messages().last(), QStringLiteral("Dateizugriff verweigert"));
+    QCOMPARE(prompter.messages().last(), QStringLiteral("Dateizugriff verweigert\n\nDatei: /x/y.fmz"));
 }
 
 QTEST_GUILESS_MAIN(TestCloseQuery)

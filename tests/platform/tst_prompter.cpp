@@ -66,6 +66,7 @@ private slots:
     void qtBoxGermanButtons_data();
     void qtBoxGermanButtons();
     void qtHelpKeepsQuestionOpen();
+    void qtDefaultNoAnswersEnterWithNo();
     void qtPasswordNeedsDialog();
     void qtProgramIconReplacesKindIcon();
 };
@@ -157,7 +158,7 @@ void TestPrompter::guardTurnsErrorsIntoMessages_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("file error") << 0 << "Datei nicht gefunden";
+    QTest::newRow("file error names its file") << 0 << "Datei nicht gefunden\n\nDatei: /x.fmz";
     QTest::newRow("registry error") << 1 << "Ungültiger Datentyp für 'Width'.";
     QTest::newRow("other exception") << 2 << "kaputt";
     QTest::newRow("anything thrown") << 3 << "Unbekannter Fehler.";
@@ -235,6 +236,26 @@ void TestPrompter::qtHelpKeepsQuestionOpen()
     pressInNextBox("&Hilfe", nullptr, [&] { pressInNextBox("&Nein", &secondShowing); });
     QVERIFY(!prompter.confirm("Eintrag löschen?", 25006));
     QCOMPARE(secondShowing.size(), 4);   // the same question came back: 3 buttons + default
+}
+
+void TestPrompter::qtDefaultNoAnswersEnterWithNo()
+{
+    QtPrompter prompter;
+    QString defaultButton;
+    std::function<void()> pressEnter = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(0, pressEnter);   // not shown yet
+            return;
+        }
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, pressEnter);
+    Message question{"Datei ersetzen?", {}, MessageKind::Confirmation, Buttons::YesNo};
+    question.defaultNo = true;
+    QCOMPARE(prompter.message(question), Answer::No);
+    QCOMPARE(defaultButton, QStringLiteral("&Nein"));
 }
 
 void TestPrompter::qtPasswordNeedsDialog()

@@ -12,6 +12,7 @@ public:
     void clearBrowser() override {}
     void setStatus(int, const QString&, StatusIcon) override {}
     void setChangedPanelAsButton(bool) override {}
+    void showChangedFlag(bool) override {}
     void beginProgress(int) override {}
     void setProgress(int) override {}
     void endProgress() override {}

@@ -8,6 +8,7 @@
 #include "browser/widgets/EntryListView.h"
 #include "browser/widgets/PagerTabs.h"
 
+#include "platform/CommandGuard.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "store/DatabaseSession.h"
@@ -85,7 +86,7 @@ void DetailsController::InhaltDblClick()
         if (shown->coverToSelect && m_gallery)
             m_gallery->selectThumbnail(*shown->coverToSelect);
     } catch (const platform::FileError& error) {
-        m_shell.showError(error.message());
+        m_shell.showError(platform::errorText(error));
     }
 }
 
@@ -97,7 +98,7 @@ void DetailsController::ThumbnailList1DblClick(const QString& thumbnailFile)
         m_command.galleryEntry = details::findRecordByImageName(
             m_session.workingCopyPath, platform::fileNameOf(thumbnailFile));
     } catch (const platform::FileError& error) {
-        m_shell.showError(error.message());
+        m_shell.showError(platform::errorText(error));
         return;
     }
     InhaltDblClick();

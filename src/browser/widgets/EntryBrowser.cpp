@@ -11,6 +11,7 @@
 #include "store/DatabaseSession.h"
 #include "store/WorkingCopy.h"
 
+#include "platform/CommandGuard.h"
 #include "platform/OleDate.h"
 
 #include <QFileInfo>
@@ -32,7 +33,7 @@ void guarded(BrowserShell& shell, Handler handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        shell.showError(QString::fromUtf8(error.what()));
+        shell.showError(platform::errorText(error));
     }
 }
 
@@ -281,7 +282,12 @@ void EntryBrowser::InhaltChange()
 {
     m_shell.setStatus(4, QString::number(m_model->rowCount()) + QStringLiteral(" Einträge werden dargestellt."),
                       BrowserShell::StatusIcon::Entries);
-    if (m_session.changed) {
+    showChangedState(m_session.changed);
+}
+
+void EntryBrowser::showChangedState(bool changed)
+{
+    if (changed) {
         m_shell.setStatus(2, QStringLiteral("Datei geändert"), BrowserShell::StatusIcon::Changed);
         m_shell.setChangedPanelAsButton(true);
         m_shell.setSaveEnabled(true);
@@ -298,9 +304,13 @@ void EntryBrowser::InhaltSelectItem()
     if (row < 0 || m_session.workingCopyPath.isEmpty())
         return;
     m_session.readCurrent(m_model->row(row).key);
+    // A damaged lending byte (neither 0 nor 1) says nothing: the captions
+    // stay as they are.
     const store::FilmRecord& current = m_session.current;
-    m_shell.setLendingCaption(current.GetOut ? QStringLiteral("Verliehen an: ") + current.GetOutTo
-                                             : QStringLiteral("Nicht verliehen."));
+    if (current.GetOut == 0)
+        m_shell.setLendingCaption(QStringLiteral("Nicht verliehen."));
+    else if (current.GetOut == 1)
+        m_shell.setLendingCaption(QStringLiteral("Verliehen an: ") + current.GetOutTo);
 }
 
 void EntryBrowser::InhaltColumnClick(int position)
@@ -357,7 +367,10 @@ void EntryBrowser::InhaltExit()
 
 void EntryBrowser::InhaltTreeDblClick(QTreeWidgetItem* node)
 {
-    if (node == m_remembered)
+    // "Alles Anzeigen" lists every entry even when it was the last node
+    // used: a search since then changed the list but not the remembered node.
+    const bool allEntriesNode = node && !node->parent() && node == m_tree->firstNode();
+    if (node == m_remembered && !allEntriesNode)
         return;
     m_remembered = node;
     if (!node)

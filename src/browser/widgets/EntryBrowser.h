@@ -86,6 +86,9 @@ public:
     ValueLists& valueLists() { return m_valueLists; }
     const QStringList& overdueList() const { return m_overdue; }
 
+    // Status panel 2, its icon and "Speichern" after the changed flag.
+    void showChangedState(bool changed);
+
     // --- Event handlers ---
     void InhaltChange();
     void InhaltSelectItem();

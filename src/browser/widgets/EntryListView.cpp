@@ -1,21 +1,12 @@
 #include "browser/widgets/EntryListView.h"
 
+#include "browser/widgets/FocusReasons.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 
 namespace browser {
-
-namespace {
-
-// Focus that moves to a popup or away with the whole window does not leave
-// the list in the sense of the list's enter and exit events.
-bool movesWithinWindow(const QFocusEvent* event)
-{
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-}
-
-} // namespace
 
 EntryListView::EntryListView(QWidget* parent) : QTableView(parent)
 {
@@ -108,14 +99,14 @@ void EntryListView::keepMinimumWidth(int logical, int /*oldSize*/, int newSize)
 void EntryListView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    if (movesWithinWindow(event))
+    if (focusMovesWithinWindow(event->reason()))
         emit entered();
 }
 
 void EntryListView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    if (movesWithinWindow(event))
+    if (focusMovesWithinWindow(event->reason()))
         emit exited();
 }
 

@@ -6,7 +6,9 @@
 #include "browser/SearchPass.h"
 #include "browser/widgets/BrowserIcons.h"
 #include "browser/widgets/EntryBrowser.h"
+#include "browser/widgets/FocusReasons.h"
 
+#include "platform/CommandGuard.h"
 #include "platform/FileError.h"
 #include "platform/Prompter.h"
 #include "settings/ConfigT.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +76,8 @@ SuchPanel::SuchPanel(ConfigT& config, store::DatabaseSession& session, EntryBrow
 
     // SuchtextKeyPress: Enter runs the search.
     connect(m_suchtext, &QLineEdit::returnPressed, this, &SuchPanel::Suchen2Click);
-    // SuchtextEnter: the text is cleared when the edit gets the focus.
+    // SuchtextEnter: the text is cleared when the edit gets the focus from
+    // another control of the window.
     m_suchtext->installEventFilter(this);
     connect(m_suchen2, &QPushButton::clicked, this, &SuchPanel::Suchen2Click);
     connect(m_allesZeigen, &QPushButton::clicked, this, &SuchPanel::AllesZeigenClick);
@@ -94,7 +98,8 @@ SuchPanel::~SuchPanel()
 
 bool SuchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_suchtext && event->type() == QEvent::FocusIn)
+    if (watched == m_suchtext && event->type() == QEvent::FocusIn && !m_givingFocusBack
+        && focusMovesWithinWindow(static_cast<QFocusEvent*>(event)->reason()))
         m_suchtext->clear();
     return QWidget::eventFilter(watched, event);
 }
@@ -131,6 +136,10 @@ search::SearchRequest SuchPanel::request() const
 
 void SuchPanel::Suchen2Click()
 {
+    // The hidden panel still takes keys after "Schliessen"; a search then
+    // must neither run nor become the display mode.
+    if (!m_session.open)
+        return;
     if (m_suchtext->text().isEmpty()) {
         platform::Message message;
         message.text = QString::fromLatin1(EmptySearchTextMessage);
@@ -155,6 +164,9 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
     const auto stillOpen = [&] { return m_session.open && m_session.workingCopyPath == workingCopy; };
 
     m_browser.showRows({});
+    // Disabling the panel takes the focus away; the search text gets it back
+    // afterwards, so the next keys and a click into it keep what was typed.
+    const bool textHadFocus = m_suchtext->hasFocus();
     setEnabled(false);
     std::vector<ListRow> rows;
     bool progressShown = false;
@@ -177,10 +189,15 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
                               },
                               progress);
         } catch (const platform::FileError& error) {
-            failure = error.message();
+            failure = platform::errorText(error);
         }
     }
     setEnabled(true);
+    if (textHadFocus && isVisible()) {
+        m_givingFocusBack = true;
+        m_suchtext->setFocus(Qt::OtherFocusReason);
+        m_givingFocusBack = false;
+    }
     if (stillOpen())
         m_browser.showRows(std::move(rows));
     if (progressShown)
@@ -191,6 +208,8 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
 
 void SuchPanel::AllesZeigenClick()
 {
+    if (!m_session.open)
+        return;
     m_allesZeigen->hide();
     m_suchtext->clear();
     selectField(search::DefaultField);
@@ -198,8 +217,14 @@ void SuchPanel::AllesZeigenClick()
         m_browser.InhaltAnzeigen2();
     } catch (const std::exception& error) {
         // The list keeps what the pass had read.
-        m_shell.showError(QString::fromUtf8(error.what()));
+        m_shell.showError(platform::errorText(error));
     }
+}
+
+void SuchPanel::resetDisplayMode()
+{
+    m_displayMode = DisplayMode{};
+    m_allesZeigen->hide();
 }
 
 bool SuchPanel::repeatSearch()

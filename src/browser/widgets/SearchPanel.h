@@ -40,12 +40,17 @@ public:
     void SucheAktualisieren();
     // Runs the search with the panel's text, field and case box. A file
     // error ends it with an error box; the list keeps what was found.
+    // Without an open database it does nothing.
     void Suchen2Click();
-    // "Alles anzeigen": all entries once; the display mode stays.
+    // "Alles anzeigen": all entries once; the display mode stays. Without
+    // an open database it does nothing.
     void AllesZeigenClick();
     // The refresh's repeat of the last search: false (and nothing done)
     // while the display mode is all entries.
     bool repeatSearch();
+    // A database just opened shows all its entries: the display mode goes
+    // back to all entries and "Alles anzeigen" is hidden again.
+    void resetDisplayMode();
 
     // Menu item "Suchen": shows or hides the panel after the item's check
     // state and returns the new one; keeps "Display Searchtool".
@@ -87,6 +92,7 @@ private:
     QPushButton* m_suchen2 = nullptr;
     QPushButton* m_allesZeigen = nullptr;
     bool m_fieldTypedOver = false;
+    bool m_givingFocusBack = false;   // after a search: no SuchtextEnter
     QPointer<EntryBrowser> m_browserAlive;   // the hooks are taken back only while it lives
 };
 

@@ -116,6 +116,7 @@ Answer QtPrompter::message(const Message& message)
     };
 
     QPushButton* help = nullptr;
+    QPushButton* no = nullptr;
     switch (message.buttons) {
     case Buttons::Ok:
         box.setEscapeButton(add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok));
@@ -127,7 +128,8 @@ Answer QtPrompter::message(const Message& message)
     case Buttons::YesNo:
     case Buttons::YesNoHelp:
         add(QStringLiteral("&Ja"), QMessageBox::YesRole, Answer::Yes);
-        box.setEscapeButton(add(QStringLiteral("&Nein"), QMessageBox::NoRole, Answer::No));
+        no = add(QStringLiteral("&Nein"), QMessageBox::NoRole, Answer::No);
+        box.setEscapeButton(no);
         if (message.buttons == Buttons::YesNoHelp)
             help = box.addButton(QStringLiteral("&Hilfe"), QMessageBox::HelpRole);
         break;
@@ -137,7 +139,7 @@ Answer QtPrompter::message(const Message& message)
         box.setEscapeButton(add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, Answer::Cancel));
         break;
     }
-    box.setDefaultButton(first);
+    box.setDefaultButton(message.defaultNo && no ? no : first);
 
     // Help leaves the question open: show the guide and ask again.
     for (;;) {
