@@ -5,6 +5,9 @@
 #include "platform/widgets/QtPrompter.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -47,12 +50,24 @@ void pressInNextBox(const QString& buttonText, QStringList* buttonTexts = nullpt
     });
 }
 
+// Takes the addresses the program hands to the desktop, so no test starts a
+// browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 } // namespace
 
 class TestPrompter : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void scriptAnswersInOrder();
     void dryScriptAnswersNoAndCounts_data();
     void dryScriptAnswersNoAndCounts();
@@ -66,8 +81,23 @@ private slots:
     void qtBoxGermanButtons_data();
     void qtBoxGermanButtons();
     void qtHelpKeepsQuestionOpen();
+    void qtHelpOpensGuideAtContext_data();
+    void qtHelpOpensGuideAtContext();
     void qtPasswordNeedsDialog();
+
+private:
+    UrlCatcher m_urls;
 };
+
+void TestPrompter::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+}
+
+void TestPrompter::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
 
 void TestPrompter::scriptAnswersInOrder()
 {
@@ -203,6 +233,7 @@ void TestPrompter::qtBoxGermanButtons_data()
     QTest::addColumn<Answer>("answer");
 
     QTest::newRow("ok") << Buttons::Ok << "OK" << QStringList{"OK"} << Answer::Ok;
+    QTest::newRow("ok/help") << Buttons::OkHelp << "OK" << QStringList{"OK", "&Hilfe"} << Answer::Ok;
     QTest::newRow("ok/cancel") << Buttons::OkCancel << "Abbrechen" << QStringList{"OK", "Abbrechen"} << Answer::Cancel;
     QTest::newRow("yes/no") << Buttons::YesNo << "&Nein" << QStringList{"&Ja", "&Nein"} << Answer::No;
     QTest::newRow("yes/no/help") << Buttons::YesNoHelp << "&Ja" << QStringList{"&Ja", "&Nein", "&Hilfe"} << Answer::Yes;
@@ -234,6 +265,43 @@ void TestPrompter::qtHelpKeepsQuestionOpen()
     pressInNextBox("&Hilfe", nullptr, [&] { pressInNextBox("&Nein", &secondShowing); });
     QVERIFY(!prompter.confirm("Eintrag löschen?", 25006));
     QCOMPARE(secondShowing.size(), 4);   // the same question came back: 3 buttons + default
+}
+
+void TestPrompter::qtHelpOpensGuideAtContext_data()
+{
+    QTest::addColumn<int>("context");
+    // The errors that carry a help context: no search text, and the
+    // editor's missing data, missing actor name, no actor selected.
+    QTest::newRow("no search text") << 25003;
+    QTest::newRow("editor: not enough data") << 25009;
+    QTest::newRow("editor: no actor name") << 25010;
+    QTest::newRow("editor: no actor selected") << 25011;
+}
+
+void TestPrompter::qtHelpOpensGuideAtContext()
+{
+    QFETCH(int, context);
+    // The build puts the user guide beside the tests as it does beside the program.
+    const QString guide = QCoreApplication::applicationDirPath() + "/docs/userguide.html";
+    QFile guideFile(guide);
+    QVERIFY(guideFile.open(QIODevice::ReadOnly));
+    QVERIFY2(guideFile.readAll().contains(QStringLiteral("id=\"%1\"").arg(context).toLatin1()),
+             "the guide has a place for the context");
+
+    QtPrompter prompter;
+    m_urls.opened.clear();
+    QStringList firstShowing;
+    QStringList secondShowing;
+    pressInNextBox("&Hilfe", &firstShowing, [&] { pressInNextBox("OK", &secondShowing); });
+    Message error{"Sie müssen erst einen Darsteller auswählen!", {}, MessageKind::Error, Buttons::OkHelp};
+    error.helpContext = context;
+    QCOMPARE(prompter.message(error), Answer::Ok);
+
+    QCOMPARE(firstShowing.size(), 3);   // OK, Hilfe, default OK
+    QCOMPARE(secondShowing, firstShowing);
+    QCOMPARE(m_urls.opened.size(), 1);
+    QCOMPARE(m_urls.opened.first().toLocalFile(), QFileInfo(guide).absoluteFilePath());
+    QCOMPARE(m_urls.opened.first().fragment(), QString::number(context));
 }
 
 void TestPrompter::qtPasswordNeedsDialog()

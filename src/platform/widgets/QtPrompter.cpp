@@ -113,7 +113,10 @@ Answer QtPrompter::message(const Message& message)
     QPushButton* help = nullptr;
     switch (message.buttons) {
     case Buttons::Ok:
+    case Buttons::OkHelp:
         box.setEscapeButton(add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok));
+        if (message.buttons == Buttons::OkHelp)
+            help = box.addButton(QStringLiteral("&Hilfe"), QMessageBox::HelpRole);
         break;
     case Buttons::OkCancel:
         add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
@@ -144,7 +147,8 @@ Answer QtPrompter::message(const Message& message)
         }
         if (clicked && answers.contains(clicked))
             return answers.value(clicked);
-        return message.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        const bool okOnly = message.buttons == Buttons::Ok || message.buttons == Buttons::OkHelp;
+        return okOnly ? Answer::Ok : Answer::Cancel;
     }
 }
 
