@@ -16,6 +16,8 @@
 #include "browser/widgets/SearchPanel.h"
 
 #include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
@@ -25,6 +27,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 
 using namespace browser;
 
@@ -109,6 +112,8 @@ private slots:
     void galleryDoubleClickAndItsFallback();
     void doubleClickOnAnEmptyPartOfTheList();
     void failureKeepsThePreviousPage();
+    void viewerShowsBulletsAsTheEditorDoes();
+    void viewerHasItsFixedPitchFont();
     void searchThenDetailsThenBack();
 };
 
@@ -294,6 +299,49 @@ void TestDetailsPage::searchThenDetailsThenBack()
     QVERIFY(!f.detailsShown());
     QCOMPARE(f.browser.model().rowCount(), 1);
     QCOMPARE(f.browser.model().row(0).key, 2);
+}
+
+
+void TestDetailsPage::viewerShowsBulletsAsTheEditorDoes()
+{
+    PagerFixture f;
+    // Two bulleted paragraphs and a plain one, as the editor saves them.
+    store::FilmRecord described = film(QStringLiteral("Mit Liste"), 3);
+    described.DescFile = QStringLiteral("liste.rtf");
+    writeBytes(f.db.imagePath(described.DescFile),
+               R"({\rtf1\fs20{\*\pn\pnlvlblt}Eins\par Zwei\par\pard Danach})");
+    f.db.setEntries({described});
+    f.browser.InhaltAnzeigen2();
+    f.selectRow(0);
+    f.details->InhaltDblClick();
+
+    QMap<QString, int> listStyle;   // paragraph text -> list style, 0 for none
+    for (QTextBlock block = f.page()->viewer()->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().trimmed();
+        if (text == u"Eins" || text == u"Zwei" || text == u"Danach")
+            listStyle[text] = block.textList() ? int(block.textList()->format().style()) : 0;
+    }
+    QCOMPARE(listStyle.value(QStringLiteral("Eins")), int(QTextListFormat::ListDisc));
+    QCOMPARE(listStyle.value(QStringLiteral("Zwei")), int(QTextListFormat::ListDisc));
+    QCOMPARE(listStyle.value(QStringLiteral("Danach"), -1), 0);
+}
+
+void TestDetailsPage::viewerHasItsFixedPitchFont()
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("fest.html"));
+    writeBytes(page, "<html><body><p>normal <tt>fest</tt></p><pre>auch fest</pre></body></html>");
+    DetailsViewer viewer;
+    viewer.showFile(page);
+    QStringList fixed;
+    for (QTextBlock block = viewer.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(QStringLiteral("fest")))
+                fixed << it.fragment().charFormat().fontFamilies().toStringList().value(0);
+        }
+    }
+    QCOMPARE(fixed, (QStringList{QStringLiteral("Courier New"), QStringLiteral("Courier New")}));
+    QCOMPARE(viewer.document()->defaultFont().family(), QStringLiteral("Times New Roman"));
 }
 
 QTEST_MAIN(TestDetailsPage)
