@@ -11,6 +11,7 @@
 #include "platform/FileError.h"
 #include "richtext/ControlDocument.h"
 #include "richtext/DescriptionFiles.h"
+#include "support/PermissionsApply.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -581,6 +582,7 @@ void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile()
         QFile::setPermissions(db.session.workingCopyPath, QFileDevice::ReadOwner);
 
     try {
+        const PermissionsApply permissions;
         e.editor.Button1Click();
         QFAIL("no error");
     } catch (const platform::FileError& error) {
