@@ -2,6 +2,7 @@
 #include "platform/FileError.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
+#include "platform/widgets/LongMessageDialog.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +87,8 @@ private slots:
     void qtHelpKeepsQuestionOpen();
     void qtHelpOpensGuideAtContext_data();
     void qtHelpOpensGuideAtContext();
+    void qtLongMessageFitsTheScreen_data();
+    void qtLongMessageFitsTheScreen();
     void qtPasswordNeedsDialog();
 
 private:
@@ -302,6 +308,86 @@ void TestPrompter::qtHelpOpensGuideAtContext()
     QCOMPARE(m_urls.opened.size(), 1);
     QCOMPARE(m_urls.opened.first().toLocalFile(), QFileInfo(guide).absoluteFilePath());
     QCOMPARE(m_urls.opened.first().fragment(), QString::number(context));
+}
+
+// The reminder's text: a first line and one line per overdue entry, each
+// ended by a bare carriage return.
+QString reminderLike(int lines, int nameLength = 20)
+{
+    QString text = QStringLiteral("Folgende Filme sind zu lang Verliehen:\r");
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("(%1) Nr.: %1 / Name: %2 / An: Max Becker / Seit: 01.02.2021, 1200 Tage.\r")
+                    .arg(i)
+                    .arg(QString(nameLength, QLatin1Char('x')));
+    return text;
+}
+
+void TestPrompter::qtLongMessageFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("a few lines stay a message box") << reminderLike(3) << false;
+    QTest::newRow("94 lines") << reminderLike(94) << true;
+    QTest::newRow("5,000 lines") << reminderLike(5000) << true;
+    QTest::newRow("one line wider than the screen") << reminderLike(1, 2000) << true;
+}
+
+void TestPrompter::qtLongMessageFitsTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    QtPrompter prompter;
+    QRect frame;
+    QString title;
+    QString fieldText;
+    bool onTop = false;
+    bool scrollable = false;
+    bool wasMessageBox = false;
+    QStringList buttons;
+    std::function<void()> answerWhenShown = [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible()) {
+            QTimer::singleShot(0, answerWhenShown);
+            return;
+        }
+        frame = window->frameGeometry();
+        title = window->windowTitle();
+        onTop = window->windowFlags() & Qt::WindowStaysOnTopHint;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            buttons << button->text();
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            wasMessageBox = true;
+            fieldText = box->text();
+        } else if (auto* field = window->findChild<QPlainTextEdit*>()) {
+            fieldText = field->toPlainText();
+            scrollable = field->verticalScrollBar()->maximum() > 0
+                || field->document()->blockCount() < 5;   // one long line wraps
+        }
+        // Enter answers OK, whatever has the focus.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answerWhenShown);
+
+    Message reminder{text, "Erinnerung", MessageKind::Information, Buttons::Ok};
+    reminder.alwaysOnTop = true;
+    QCOMPARE(prompter.message(reminder), Answer::Ok);
+
+    QCOMPARE(title, QStringLiteral("Erinnerung"));
+    QVERIFY(onTop);
+    QCOMPARE(fieldText, shown);
+    QCOMPARE(buttons, QStringList{"OK"});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on a %5x%6 screen")
+                                                    .arg(frame.width()).arg(frame.height())
+                                                    .arg(frame.x()).arg(frame.y())
+                                                    .arg(screen.width()).arg(screen.height())));
+    QCOMPARE(wasMessageBox, !scrolls);
+    if (scrolls)
+        QVERIFY(scrollable);
 }
 
 void TestPrompter::qtPasswordNeedsDialog()

@@ -1,7 +1,10 @@
 #include "QtPrompter.h"
 
 #include "platform/Paths.h"
+#include "platform/widgets/LongMessageDialog.h"
+#include "platform/widgets/MessageButtons.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +14,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QUrl>
 
 namespace platform {
@@ -29,6 +34,16 @@ QMessageBox::Icon iconFor(MessageKind kind)
     case MessageKind::Information:
     default:
         return QMessageBox::Information;
+    }
+}
+
+QIcon standardIconFor(MessageKind kind)
+{
+    switch (iconFor(kind)) {
+    case QMessageBox::Warning: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case QMessageBox::Critical: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    case QMessageBox::Question: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+    default: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     }
 }
 
@@ -93,49 +108,40 @@ QtPrompter::QtPrompter(QWidget* parent)
 
 Answer QtPrompter::message(const Message& message)
 {
+    const QString text = displayText(message.text);
+    QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+    if (screen
+        && !LongMessageDialog::fitsInMessageBox(text, QApplication::font("QMessageBox"),
+                                                 screen->availableGeometry().size())) {
+        LongMessageDialog window(m_parent, captionOr(message.caption),
+                                 standardIconFor(message.kind), text, message.buttons,
+                                 message.helpContext);
+        if (message.alwaysOnTop)
+            window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        return window.ask();
+    }
+
     QMessageBox box(m_parent);
     box.setWindowTitle(captionOr(message.caption));
-    box.setText(displayText(message.text));
+    box.setText(text);
     box.setIcon(iconFor(message.kind));
     if (message.alwaysOnTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     QHash<QAbstractButton*, Answer> answers;
-    QPushButton* first = nullptr;   // "OK" or "&Ja": the default
-    auto add = [&](const QString& text, QMessageBox::ButtonRole role, Answer answer) {
-        QPushButton* button = box.addButton(text, role);
-        answers.insert(button, answer);
-        if (!first)
-            first = button;
-        return button;
-    };
-
-    QPushButton* help = nullptr;
-    switch (message.buttons) {
-    case Buttons::Ok:
-    case Buttons::OkHelp:
-        box.setEscapeButton(add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok));
-        if (message.buttons == Buttons::OkHelp)
-            help = box.addButton(QStringLiteral("&Hilfe"), QMessageBox::HelpRole);
-        break;
-    case Buttons::OkCancel:
-        add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
-        box.setEscapeButton(add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, Answer::Cancel));
-        break;
-    case Buttons::YesNo:
-    case Buttons::YesNoHelp:
-        add(QStringLiteral("&Ja"), QMessageBox::YesRole, Answer::Yes);
-        box.setEscapeButton(add(QStringLiteral("&Nein"), QMessageBox::NoRole, Answer::No));
-        if (message.buttons == Buttons::YesNoHelp)
-            help = box.addButton(QStringLiteral("&Hilfe"), QMessageBox::HelpRole);
-        break;
-    case Buttons::YesNoCancel:
-        add(QStringLiteral("&Ja"), QMessageBox::YesRole, Answer::Yes);
-        add(QStringLiteral("&Nein"), QMessageBox::NoRole, Answer::No);
-        box.setEscapeButton(add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, Answer::Cancel));
-        break;
+    QAbstractButton* help = nullptr;
+    for (const MessageButton& spec : buttonsOf(message.buttons)) {
+        QPushButton* button = box.addButton(spec.text, QMessageBox::ButtonRole(spec.role));
+        if (spec.help) {
+            help = button;
+            continue;
+        }
+        answers.insert(button, spec.answer);
+        if (spec.isDefault)
+            box.setDefaultButton(button);
+        if (spec.isEscape)
+            box.setEscapeButton(button);
     }
-    box.setDefaultButton(first);
 
     // Help leaves the question open: show the guide and ask again.
     for (;;) {
@@ -147,8 +153,7 @@ Answer QtPrompter::message(const Message& message)
         }
         if (clicked && answers.contains(clicked))
             return answers.value(clicked);
-        const bool okOnly = message.buttons == Buttons::Ok || message.buttons == Buttons::OkHelp;
-        return okOnly ? Answer::Ok : Answer::Cancel;
+        return closedAnswer(message.buttons);
     }
 }
 
