@@ -98,6 +98,26 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QCOMPARE(mainwin::helpContextOf(a.FullUpdateService1), 13102);
     QCOMPARE(captionsOf(a.Internet1), (QStringList{"Homepage", "Updrift"}));
     QCOMPARE(captionsOf(a.InhaltPopup), (QStringList{"Anlegen", "Bearbeiten", "Löschen", "Suchen", "Extras"}));
+
+    // The context menu's items show the shortcuts the main menu shows.
+    const QMenu* popupExtras = a.InhaltPopup->findChild<QMenu*>(QStringLiteral("InhaltPopupExtras"));
+    QVERIFY(popupExtras);
+    QStringList shortcuts;
+    for (const QAction* action : popupExtras->actions())
+        shortcuts << action->text() + " " + action->shortcut().toString();
+    QCOMPARE(shortcuts, (QStringList{"Beschreibung aus Zwischenablage ", "Cover hinzufügen ",
+                                     "Heute zuletzt gesehen Ctrl+H", "Online Info suche Ctrl+O",
+                                     "Verleihstatus "}));
+
+    // Ctrl+O in the window runs the online search once, not ambiguously.
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    a.OnlineInfoSuche1->setEnabled(true);
+    int runs = 0;
+    connect(a.OnlineInfoSuche1, &QAction::triggered, &window, [&runs] { ++runs; });
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(runs, 1);
 }
 
 void TestMainWindow::commandStates_data()
