@@ -6,6 +6,8 @@
 #include "store/DatabaseSession.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -43,6 +45,7 @@ private slots:
     void windowGeometry_data();
     void windowGeometry();
     void closeWithoutQuestionsDropsChanges();
+    void statusBarShowsTheEntryCountInFull();
     void formDestroyWritesRecentListAndDeletesTempFiles();
 };
 
@@ -252,6 +255,30 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
     QCOMPARE(reread.lastLoad[1], QStringLiteral("/c/zwei.fmz"));
     QCOMPARE(reread.lastLoad[2], QStringLiteral("/old/2.fmz"));   // beyond the list: kept
     QCOMPARE(reread.windowState, quint8(0));
+}
+
+void TestMainWindow::statusBarShowsTheEntryCountInFull()
+{
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.resize(894, 607);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString path = QStringLiteral("/home/benutzer/Filme/Sammlungen/Die ganz große Sammlung von 2024.fmz");
+    window.status().setPanel(3, path, mainwin::StatusPanels::Icon::Database);
+    window.status().setPanel(4, QStringLiteral("96886 Einträge werden dargestellt."),
+                             mainwin::StatusPanels::Icon::Entries);
+    QApplication::processEvents();
+
+    auto* panel3 = window.findChild<QFrame*>(QStringLiteral("StatusPanel3"));
+    auto* panel4 = window.findChild<QFrame*>(QStringLiteral("StatusPanel4"));
+    QVERIFY(panel3 && panel4);
+    QVERIFY2(panel4->width() >= panel4->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(panel4->width()).arg(panel4->sizeHint().width())));
+    // The path gives way (shortened in the middle) instead of running under panel 4.
+    QVERIFY(panel3->geometry().right() < panel4->geometry().left());
+    QCOMPARE(window.status().panelText(3), path);
+    QCOMPARE(window.width(), 894);
 }
 
 QTEST_MAIN(TestMainWindow)
