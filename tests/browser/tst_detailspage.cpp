@@ -7,6 +7,7 @@
 #include "browser/DetailsGallery.h"
 #include "browser/DisplayMode.h"
 #include "browser/EntryListModel.h"
+#include "browser/widgets/BrowserIcons.h"
 #include "browser/widgets/DetailsController.h"
 #include "browser/widgets/DetailsPage.h"
 #include "browser/widgets/DetailsViewer.h"
@@ -17,6 +18,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +115,7 @@ private slots:
     void doubleClickOnAnEmptyPartOfTheList();
     void failureKeepsThePreviousPage();
     void viewerShowsBulletsAsTheEditorDoes();
+    void tabsShowTheirPictures();
     void viewerHasItsFixedPitchFont();
     void searchThenDetailsThenBack();
 };
@@ -342,6 +345,23 @@ void TestDetailsPage::viewerHasItsFixedPitchFont()
     }
     QCOMPARE(fixed, (QStringList{QStringLiteral("Courier New"), QStringLiteral("Courier New")}));
     QCOMPARE(viewer.document()->defaultFont().family(), QStringLiteral("Times New Roman"));
+}
+
+void TestDetailsPage::tabsShowTheirPictures()
+{
+    PagerFixture f;
+    f.selectRow(0);
+    f.details->InhaltDblClick();
+    QCOMPARE(f.pager.count(), 3);
+    // A picture index without a picture of its own draws a "?".
+    const QImage placeholder = browser::pictureIcon(-1).pixmap(16, 16).toImage();
+    QSet<size_t> distinct;
+    for (int tab = 0; tab < f.pager.count(); ++tab) {
+        const QImage image = f.pager.tabIcon(tab).pixmap(16, 16).toImage();
+        QVERIFY2(!image.isNull() && image != placeholder, qPrintable(f.pager.tabText(tab)));
+        distinct.insert(qHashBits(image.constBits(), std::size_t(image.sizeInBytes())));
+    }
+    QCOMPARE(distinct.size(), 3);
 }
 
 QTEST_MAIN(TestDetailsPage)
