@@ -64,20 +64,20 @@ LongMessageDialog::LongMessageDialog(QWidget* parent, const QString& caption, co
     m_text->setPlainText(text);
 
     auto* box = new QDialogButtonBox(this);
-    for (const MessageButton& spec : buttonsOf(buttons)) {
-        QPushButton* button = box->addButton(spec.text, spec.role);
+    for (const MessageButton& item : buttonsOf(buttons)) {
+        QPushButton* button = box->addButton(item.text, item.role);
         button->setAutoDefault(false);
-        if (spec.isEscape)
-            m_escapeAnswer = spec.answer;
-        if (spec.help) {
+        if (item.isEscape)
+            m_escapeAnswer = item.answer;
+        if (item.help) {
             connect(button, &QPushButton::clicked, this, [helpContext] { showHelp(helpContext); });
             continue;
         }
-        if (spec.isDefault) {
+        if (item.isDefault) {
             button->setDefault(true);
             button->setFocus();
         }
-        const Answer answer = spec.answer;
+        const Answer answer = item.answer;
         connect(button, &QPushButton::clicked, this, [this, answer] {
             m_answer = answer;
             accept();

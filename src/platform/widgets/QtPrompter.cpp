@@ -130,16 +130,16 @@ Answer QtPrompter::message(const Message& message)
 
     QHash<QAbstractButton*, Answer> answers;
     QAbstractButton* help = nullptr;
-    for (const MessageButton& spec : buttonsOf(message.buttons)) {
-        QPushButton* button = box.addButton(spec.text, QMessageBox::ButtonRole(spec.role));
-        if (spec.help) {
+    for (const MessageButton& item : buttonsOf(message.buttons)) {
+        QPushButton* button = box.addButton(item.text, QMessageBox::ButtonRole(item.role));
+        if (item.help) {
             help = button;
             continue;
         }
-        answers.insert(button, spec.answer);
-        if (spec.isDefault)
+        answers.insert(button, item.answer);
+        if (item.isDefault)
             box.setDefaultButton(button);
-        if (spec.isEscape)
+        if (item.isEscape)
             box.setEscapeButton(button);
     }
 
