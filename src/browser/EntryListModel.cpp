@@ -131,6 +131,17 @@ void EntryListModel::setColumns(ColumnList columns)
             subItems.append(summary);
         row.subItems = std::move(subItems);
     }
+    // The rows keep their order; the sorted column is wherever its number
+    // went (the first of that number).
+    int sorted = -1;
+    if (m_sortedColumn >= 0) {
+        const int tag = m_columns[std::size_t(m_sortedColumn)].tag;
+        for (std::size_t i = 0; i < columns.size() && sorted < 0; ++i) {
+            if (columns[i].tag == tag)
+                sorted = int(i);
+        }
+    }
+    m_sortedColumn = sorted;
     m_columns = std::move(columns);
     m_subItemOfColumn = subItemIndexes(m_columns);
     endResetModel();
@@ -140,6 +151,7 @@ void EntryListModel::setRows(std::vector<ListRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_sortedColumn = -1;
     endResetModel();
 }
 
@@ -148,6 +160,8 @@ void EntryListModel::appendRow(ListRow row)
     const int at = rowCount();
     beginInsertRows({}, at, at);
     m_rows.push_back(std::move(row));
+    // The sort is not repeated for a new row: the rows stand in no order now.
+    m_sortedColumn = -1;
     endInsertRows();
 }
 
@@ -186,6 +200,8 @@ void EntryListModel::columnClicked(int position)
     for (const QModelIndex& index : before)
         after.append(this->index(newRowOf[std::size_t(index.row())], index.column()));
     changePersistentIndexList(before, after);
+    m_sortedColumn = position;
+    m_sortedDescending = m_sortState.direction(position) != 0;
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

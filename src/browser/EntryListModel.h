@@ -51,6 +51,10 @@ public:
     // position; position 0 and the key column do nothing.
     void columnClicked(int position);
     const SortState& sortState() const { return m_sortState; }
+    // The column the rows stand sorted by, -1 when they are in working-copy
+    // order (rows set or added since the last sort), and its direction.
+    int sortedColumn() const { return m_sortedColumn; }
+    bool sortedDescending() const { return m_sortedDescending; }
 
     // Text shown in a cell (what DisplayRole gives).
     QString cellText(int row, int column) const;
@@ -64,6 +68,8 @@ private:
     std::vector<int> m_subItemOfColumn;
     std::vector<ListRow> m_rows;
     SortState m_sortState;
+    int m_sortedColumn = -1;
+    bool m_sortedDescending = false;
     DecorationProvider m_decoration;
 };
 

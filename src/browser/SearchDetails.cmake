@@ -1,6 +1,7 @@
 # Search and the details page: included at the end of this folder's
 # CMakeLists.txt, after both browser targets exist.
 target_sources(fimbrel_browser PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/BareListItems.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DetailsCommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DetailsPageWriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PagerRules.cpp

@@ -27,16 +27,6 @@ constexpr int NoActorSelectedHelp = 25011;
 const QString NoCoverText = QStringLiteral("Kein Cover festgelegt!");
 const QString CoverMissingText = QStringLiteral("Cover nicht gefunden!");
 
-void showError(platform::Prompter& prompter, const QString& text, int helpContext)
-{
-    platform::Message message;
-    message.text = text;
-    message.kind = platform::MessageKind::Error;
-    message.buttons = platform::Buttons::Ok;
-    message.helpContext = helpContext;
-    prompter.message(message);
-}
-
 bool isFile(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
@@ -124,9 +114,8 @@ bool EntryEditor::canSave() const
 bool EntryEditor::Button1Click()
 {
     if (!canSave()) {
-        showError(m_prompter,
-                  QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!"),
-                  MissingDataHelp);
+        m_prompter.error(QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!"),
+                         MissingDataHelp);
         return false;
     }
 
@@ -210,8 +199,8 @@ void EntryEditor::AddClick()
     if (!m_fields.canAddActor())
         return;
     if (m_fields.DarstellerName.isEmpty())
-        showError(m_prompter, QStringLiteral("Sie müssen einen Darstellernamen eingeben."),
-                  MissingActorNameHelp);
+        m_prompter.error(QStringLiteral("Sie müssen einen Darstellernamen eingeben."),
+                         MissingActorNameHelp);
     else
         m_fields.Darsteller.append(m_fields.DarstellerName.left(EditorFields::ActorNameLength));
     m_fields.DarstellerName.clear();
@@ -221,8 +210,8 @@ void EntryEditor::RemoveClick()
 {
     const int selected = m_fields.selectedActor;
     if (selected < 0 || selected >= m_fields.Darsteller.size()) {
-        showError(m_prompter, QStringLiteral("Sie müssen erst einen Darsteller auswählen!"),
-                  NoActorSelectedHelp);
+        m_prompter.error(QStringLiteral("Sie müssen erst einen Darsteller auswählen!"),
+                         NoActorSelectedHelp);
         return;
     }
     m_fields.Darsteller.removeAt(selected);

@@ -116,6 +116,11 @@ MainActions buildMainMenu(QMenuBar* menuBar, QObject* owner)
     auto* popupOnline = popupExtras->addAction(QStringLiteral("Online Info suche"));
     popupOnline->setObjectName(QStringLiteral("PopupOnlineInfoSuche"));
     popupOnline->setProperty(HelpContextProperty, 12006);
+    // The item shows its shortcut like its twin in the main menu. Bound to
+    // the open popup only, so Ctrl+O in the window stays the main menu's
+    // and is never ambiguous.
+    popupOnline->setShortcut(a.OnlineInfoSuche1->shortcut());
+    popupOnline->setShortcutContext(Qt::WidgetShortcut);
     QObject::connect(popupOnline, &QAction::triggered, a.OnlineInfoSuche1, &QAction::trigger);
     QObject::connect(a.OnlineInfoSuche1, &QAction::enabledChanged, popupOnline, &QAction::setEnabled);
     QMenu* popupLending = popupExtras->addMenu(QStringLiteral("Verleihstatus"));

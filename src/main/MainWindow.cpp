@@ -270,8 +270,9 @@ void TMain::EnabledButtons()
     }
     m_inhaltTree->setVisible(m_config.showContaintsTree);
     if (m_config.showContaintsTree) {
-        const int total = qMax(m_splitter1->width(), m_config.containtsTreeWidth + 1);
-        m_splitter1->setSizes({m_config.containtsTreeWidth, total - m_config.containtsTreeWidth});
+        const int treeWidth = m_browser->startTreeWidth();
+        const int total = qMax(m_splitter1->width(), treeWidth + 1);
+        m_splitter1->setSizes({treeWidth, total - treeWidth});
     }
     // Grid lines, font slot 0 and hints of the list, then its columns.
     m_browser->applyViewSettings();

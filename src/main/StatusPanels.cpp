@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -17,6 +18,35 @@ namespace mainwin {
 namespace {
 
 const int PanelWidths[6] = {90, 140, 300, 190, 60, 50};
+// Panel 3 gives way to the others in a narrow window, down to this.
+const int PathPanelMinimum = 100;
+
+// The database path of panel 3: shortened in the middle ("/home/.../x.fmz")
+// when the panel is narrower than the path, whole in its tool tip.
+class PathLabel : public QLabel {
+public:
+    explicit PathLabel(QWidget* parent) : QLabel(parent) {}
+    void setPath(const QString& path)
+    {
+        m_path = path;
+        setToolTip(path);
+        setText(path);
+        updateGeometry();
+    }
+    QString path() const { return m_path; }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.drawText(room, int(alignment()), fontMetrics().elidedText(m_path, Qt::ElideMiddle, room.width()));
+    }
+
+private:
+    QString m_path;
+};
 
 QIcon iconFor(StatusPanels::Icon icon)
 {
@@ -51,12 +81,13 @@ StatusPanels::StatusPanels(QStatusBar* bar)
         layout->setSpacing(4);
         m_icons[i] = new QLabel(panel);
         m_icons[i]->setVisible(false);
-        m_texts[i] = new QLabel(panel);
+        m_texts[i] = i == 2 ? new PathLabel(panel) : new QLabel(panel);
         layout->addWidget(m_icons[i]);
         layout->addWidget(m_texts[i], 1);
         m_panels[i] = panel;
     }
     m_texts[4]->setAlignment(Qt::AlignCenter);
+    m_panels[2]->setMinimumWidth(PathPanelMinimum);
 
     m_panel6 = new QStackedWidget(bar);
     m_panel6->setObjectName(QStringLiteral("StatusPanel6Stack"));
@@ -83,15 +114,27 @@ StatusPanels::StatusPanels(QStatusBar* bar)
 void StatusPanels::setPanel(int panel, const QString& text, Icon icon)
 {
     Q_ASSERT(panel >= 1 && panel <= 6);
-    m_texts[panel - 1]->setText(text);
+    if (panel == 3)
+        static_cast<PathLabel*>(m_texts[2])->setPath(text);
+    else
+        m_texts[panel - 1]->setText(text);
     const QIcon qicon = iconFor(icon);
     m_icons[panel - 1]->setPixmap(qicon.isNull() ? QPixmap() : qicon.pixmap(16, 16));
     m_icons[panel - 1]->setVisible(!qicon.isNull());
+    // Panel 4 is sized to its text ("96886 Einträge werden dargestellt."),
+    // never below its width; the path in panel 3 gives way.
+    if (panel == 4) {
+        QFrame* frame = m_panels[3];
+        frame->setMinimumWidth(PanelWidths[3]);
+        frame->setMinimumWidth(qMax(PanelWidths[3], frame->sizeHint().width()));
+    }
 }
 
 QString StatusPanels::panelText(int panel) const
 {
     Q_ASSERT(panel >= 1 && panel <= 6);
+    if (panel == 3)
+        return static_cast<const PathLabel*>(m_texts[2])->path();
     return m_texts[panel - 1]->text();
 }
 

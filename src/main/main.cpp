@@ -38,6 +38,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Fimbrel"));
     QApplication::setWindowIcon(mainwin::programIcon());
     QApplication::setOrganizationName(QStringLiteral("Korvana"));
+    // Qt's own dialogs and buttons speak German like the rest of the program.
+    mainwin::loadQtTranslations(app);
 
     if (mutex.alreadyExisted()) {
         showStartError(QStringLiteral("Das Programm ist bereits gestartet."));

@@ -13,7 +13,9 @@ namespace platform {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoHelp, YesNoCancel };
+// OkHelp: an error that carries a help context; Help opens the user guide
+// there and leaves the box open.
+enum class Buttons { Ok, OkHelp, OkCancel, YesNo, YesNoHelp, YesNoCancel };
 
 enum class Answer { Ok, Cancel, Yes, No, Abort };
 
@@ -60,6 +62,8 @@ public:
 
     // Shortcuts for the common boxes.
     void error(const QString& text, const QString& caption = {});
+    // An error box with OK and Help.
+    void error(const QString& text, int helpContext, const QString& caption = {});
     void information(const QString& text, const QString& caption = {});
     // Yes/No/Help confirmation; true on Yes.
     bool confirm(const QString& text, int helpContext, const QString& caption = {});

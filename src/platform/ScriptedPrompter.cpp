@@ -66,9 +66,9 @@ Answer ScriptedPrompter::message(const Message& message)
     Asked asked{Kind::Message, message, {}, {}, {}};
     m_asked << asked;
 
-    // A box with only an OK button has one possible answer; it takes a
-    // scripted Ok when one is next but needs none.
-    if (message.buttons == Buttons::Ok) {
+    // A box whose only answer is OK (Help answers nothing) takes a scripted
+    // Ok when one is next but needs none.
+    if (message.buttons == Buttons::Ok || message.buttons == Buttons::OkHelp) {
         if (!m_script.isEmpty() && std::holds_alternative<Answer>(m_script.head())
             && std::get<Answer>(m_script.head()) == Answer::Ok) {
             m_script.dequeue();

@@ -2,6 +2,7 @@
 
 #include "tst_search_details_kit.h"
 
+#include "browser/BareListItems.h"
 #include "browser/DetailsCommand.h"
 #include "browser/DetailsGallery.h"
 #include "browser/DetailsPageWriter.h"
@@ -112,6 +113,8 @@ private slots:
     void recordTextsAreNotMarkup();
     void charactersOutsideTheCodePageStayReadable();
     void captions();
+    void bareListItemsGetAList_data();
+    void bareListItemsGetAList();
 
     void commandNeedsARowOrAGalleryEntry();
     void commandWritesPageAndListsItOnce();
@@ -271,6 +274,36 @@ void TestDetails::captions()
 {
     QCOMPARE(detailsCaption(QStringLiteral("Die Brücke")), QStringLiteral("Details zu Die Brücke"));
     QCOMPARE(QString::fromLatin1(NoEntryCaption), QStringLiteral("Kein Eintrag Eingelesen."));
+}
+
+void TestDetails::bareListItemsGetAList_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shown");
+
+    // What the description fragment writes for two bullets and a line after them.
+    QTest::newRow("a run of items shares one list")
+        << "<p align=\"left\"><li>a\r\n</li><li>b\r\n</li></font><br>c</font></li></p>"
+        << "<p align=\"left\"><ul><li>a\r\n</li><li>b\r\n</li></ul></font><br>c</font></li></p>";
+    QTest::newRow("items apart get a list each")
+        << "<li>a</li><br><li>b</li>" << "<ul><li>a</li></ul><br><ul><li>b</li></ul>";
+    QTest::newRow("the closing item tag of every fragment stays alone")
+        << Fragment << Fragment;
+    QTest::newRow("items of a list of the page stay as they are")
+        << "<ul><li>a</li></ul><ol><li>b</li></ol>" << "<ul><li>a</li></ul><ol><li>b</li></ol>";
+    QTest::newRow("an item left open ends with its cell")
+        << "<td><li>a</td></tr>" << "<td><ul><li>a</ul></td></tr>";
+    QTest::newRow("an item open at the end") << "<li>a" << "<ul><li>a</ul>";
+    QTest::newRow("tags in capitals") << "<LI>a</LI>" << "<ul><LI>a</LI></ul>";
+    QTest::newRow("a less-than sign in text is no tag") << "1 < 2 <li>x</li>" << "1 < 2 <ul><li>x</li></ul>";
+    QTest::newRow("link is no list item") << "<link>x" << "<link>x";
+}
+
+void TestDetails::bareListItemsGetAList()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shown);
+    QCOMPARE(withListsAroundBareItems(html), shown);
 }
 
 void TestDetails::commandNeedsARowOrAGalleryEntry()

@@ -7,6 +7,7 @@
 #include "browser/DetailsGallery.h"
 #include "browser/DisplayMode.h"
 #include "browser/EntryListModel.h"
+#include "browser/widgets/BrowserIcons.h"
 #include "browser/widgets/DetailsController.h"
 #include "browser/widgets/DetailsPage.h"
 #include "browser/widgets/DetailsViewer.h"
@@ -16,6 +17,9 @@
 #include "browser/widgets/SearchPanel.h"
 
 #include <QImage>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
@@ -25,6 +29,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 
 using namespace browser;
 
@@ -109,6 +114,9 @@ private slots:
     void galleryDoubleClickAndItsFallback();
     void doubleClickOnAnEmptyPartOfTheList();
     void failureKeepsThePreviousPage();
+    void viewerShowsBulletsAsTheEditorDoes();
+    void tabsShowTheirPictures();
+    void viewerHasItsFixedPitchFont();
     void searchThenDetailsThenBack();
 };
 
@@ -294,6 +302,66 @@ void TestDetailsPage::searchThenDetailsThenBack()
     QVERIFY(!f.detailsShown());
     QCOMPARE(f.browser.model().rowCount(), 1);
     QCOMPARE(f.browser.model().row(0).key, 2);
+}
+
+
+void TestDetailsPage::viewerShowsBulletsAsTheEditorDoes()
+{
+    PagerFixture f;
+    // Two bulleted paragraphs and a plain one, as the editor saves them.
+    store::FilmRecord described = film(QStringLiteral("Mit Liste"), 3);
+    described.DescFile = QStringLiteral("liste.rtf");
+    writeBytes(f.db.imagePath(described.DescFile),
+               R"({\rtf1\fs20{\*\pn\pnlvlblt}Eins\par Zwei\par\pard Danach})");
+    f.db.setEntries({described});
+    f.browser.InhaltAnzeigen2();
+    f.selectRow(0);
+    f.details->InhaltDblClick();
+
+    QMap<QString, int> listStyle;   // paragraph text -> list style, 0 for none
+    for (QTextBlock block = f.page()->viewer()->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().trimmed();
+        if (text == u"Eins" || text == u"Zwei" || text == u"Danach")
+            listStyle[text] = block.textList() ? int(block.textList()->format().style()) : 0;
+    }
+    QCOMPARE(listStyle.value(QStringLiteral("Eins")), int(QTextListFormat::ListDisc));
+    QCOMPARE(listStyle.value(QStringLiteral("Zwei")), int(QTextListFormat::ListDisc));
+    QCOMPARE(listStyle.value(QStringLiteral("Danach"), -1), 0);
+}
+
+void TestDetailsPage::viewerHasItsFixedPitchFont()
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("fest.html"));
+    writeBytes(page, "<html><body><p>normal <tt>fest</tt></p><pre>auch fest</pre></body></html>");
+    DetailsViewer viewer;
+    viewer.showFile(page);
+    QStringList fixed;
+    for (QTextBlock block = viewer.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(QStringLiteral("fest")))
+                fixed << it.fragment().charFormat().fontFamilies().toStringList().value(0);
+        }
+    }
+    QCOMPARE(fixed, (QStringList{QStringLiteral("Courier New"), QStringLiteral("Courier New")}));
+    QCOMPARE(viewer.document()->defaultFont().family(), QStringLiteral("Times New Roman"));
+}
+
+void TestDetailsPage::tabsShowTheirPictures()
+{
+    PagerFixture f;
+    f.selectRow(0);
+    f.details->InhaltDblClick();
+    QCOMPARE(f.pager.count(), 3);
+    // A picture index without a picture of its own draws a "?".
+    const QImage placeholder = browser::pictureIcon(-1).pixmap(16, 16).toImage();
+    QSet<size_t> distinct;
+    for (int tab = 0; tab < f.pager.count(); ++tab) {
+        const QImage image = f.pager.tabIcon(tab).pixmap(16, 16).toImage();
+        QVERIFY2(!image.isNull() && image != placeholder, qPrintable(f.pager.tabText(tab)));
+        distinct.insert(qHashBits(image.constBits(), std::size_t(image.sizeInBytes())));
+    }
+    QCOMPARE(distinct.size(), 3);
 }
 
 QTEST_MAIN(TestDetailsPage)

@@ -383,6 +383,100 @@ private slots:
         QVERIFY(browser::stateIcon(0).pixmap(16, 16).toImage() != browser::stateIcon(2).pixmap(16, 16).toImage());
     }
 
+    void numbersAndDatesShowInFull_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("key column: a five-digit record index") << -1;
+        QTest::newRow("Nr.: a five-digit number with its cover mark") << 0;
+        QTest::newRow("Zuletzt?: a date") << 11;
+        QTest::newRow("Disk.Anzahl: its header") << 14;
+    }
+    void numbersAndDatesShowInFull()
+    {
+        QFETCH(int, tag);
+        FilmRecord wide = testkit::film(12345, "Breit");
+        wide.Imagename = "fehlt.jpg";   // " C-": named, not in the image folder
+        wide.LastView = platform::toOleDate(QDate(2021, 2, 20));
+        testkit::writeWorkingCopy(workingCopy(), {wide});
+        // The list's font as the program starts with it.
+        m_config.fonts[0].name = QStringLiteral("MS Sans Serif");
+        m_config.fonts[0].size = 8;
+        m_config.fonts[0].height = -11;
+        m_browser->applyViewSettings();
+        m_browser->SetColumns();
+        browser::EntryListView* view = m_browser->inhalt();
+        view->resize(900, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+
+        m_browser->InhaltAnzeigen2();
+        m_browser->FilmAnzeigen(wide, -1, 99999);   // a row with a five-digit key
+
+        const int column = columnOf(model(), tag);
+        QVERIFY(column >= 0);
+        // What every row shown needs, grid line included, and the header.
+        const int needed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+        QVERIFY2(view->columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels, has %3")
+                                .arg(model().cellText(model().rowCount() - 1, column)).arg(needed)
+                                .arg(view->columnWidth(column))));
+        QVERIFY(view->columnWidth(column) >= view->horizontalHeader()->sectionSizeHint(column));
+    }
+
+    void headerShowsTheSort()
+    {
+        browser::EntryListView* view = m_browser->inhalt();
+        view->resize(900, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        m_browser->InhaltAnzeigen2();
+        QHeaderView* header = view->horizontalHeader();
+        auto click = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+        };
+        QVERIFY(!header->isSortIndicatorShown());
+
+        const int name = columnOf(model(), 1);
+        click(name);   // the first click sorts descending
+        QCOMPARE(keysOf(model()), (QList<qint64>{3, 1, 4}));
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), name);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        click(name);
+        QCOMPARE(keysOf(model()), (QList<qint64>{4, 1, 3}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        // The key column sorts nothing, and the arrow stays where the sort is.
+        click(columnOf(model(), -1));
+        QCOMPARE(header->sortIndicatorSection(), name);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        // A new row is not sorted in, and a refresh lists in file order: no arrow.
+        m_browser->FilmAnzeigen(testkit::film(7, "Aaa"), -1, 9);
+        QVERIFY(!header->isSortIndicatorShown());
+        click(name);
+        QVERIFY(header->isSortIndicatorShown());
+        m_browser->InhaltAnzeigen2();
+        QVERIFY(!header->isSortIndicatorShown());
+    }
+
+    void treeStartsWideEnoughForItsCategories()
+    {
+        QCOMPARE(m_config.containtsTreeWidth, 115);   // the default
+        browser::ContentTreeView* tree = m_browser->inhaltTree();
+        tree->resize(m_browser->startTreeWidth(), 400);
+        tree->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tree));
+        m_browser->InhaltAnzeigen2();
+        QCOMPARE(tree->topLevelItemCount(), 11);
+        QVERIFY(tree->viewport()->width() >= static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0));
+
+        // A tree the user made wider stays so.
+        m_config.containtsTreeWidth = 400;
+        QCOMPARE(m_browser->startTreeWidth(), 400);
+    }
+
     void clearLeavesTheStatusBarToTheShell()
     {
         m_browser->InhaltAnzeigen2();

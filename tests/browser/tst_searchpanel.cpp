@@ -159,6 +159,7 @@ void TestSearchPanel::emptyTextOnlyTellsTheUser()
     const platform::Message& message = f.db.prompter.asked().first().message;
     QCOMPARE(message.text, QStringLiteral("Sie haben keinen Suchtext eingegeben!"));
     QCOMPARE(message.kind, platform::MessageKind::Error);
+    QCOMPARE(message.buttons, platform::Buttons::OkHelp);
     QCOMPARE(message.helpContext, 25003);
     QCOMPARE(f.keys().size(), 5);
     QCOMPARE(f.mode, DisplayMode{});

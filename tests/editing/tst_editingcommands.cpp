@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextBlock>
@@ -135,6 +136,8 @@ private slots:
     void okOnIncompleteEntryKeepsDialogOpen();
     void ninthActorIsRefused_data();
     void ninthActorIsRefused();
+    void nextActorNameGoesToTheNameBox_data();
+    void nextActorNameGoesToTheNameBox();
     void undoRestoresStoredActors();
     void lendingControlsFollowTheCheckBox();
     void coverPreviewShowsThePicture();
@@ -285,6 +288,47 @@ void TestEditingCommands::ninthActorIsRefused()
     const FilmRecord saved = c.read(0);
     for (int i = 0; i < 8; ++i)
         QCOMPARE(saved.Darsteller[std::size_t(i)], QStringLiteral("Darsteller %1").arg(i + 1));
+}
+
+void TestEditingCommands::nextActorNameGoesToTheNameBox_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("button") << QStringLiteral("button");
+    QTest::newRow("context menu") << QStringLiteral("menu");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+}
+
+void TestEditingCommands::nextActorNameGoesToTheNameBox()
+{
+    QFETCH(QString, path);
+    Catalogue c({film(QStringLiteral("Eins"), 1)});
+    c.select(0);
+    QStringList shown;
+    c.onDialog([&](QDialog& d) {
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto* name = child<QLineEdit>(d, "DarstellerName");
+        child<QTabWidget>(d, "AdvOfficePager1")->setCurrentIndex(1);
+        name->setFocus();
+        name->setText(QStringLiteral("Erste"));
+        if (path == QLatin1String("button")) {
+            QTest::mouseClick(child<QPushButton>(d, "Add"), Qt::LeftButton);
+        } else if (path == QLatin1String("menu")) {
+            child<QListWidget>(d, "Darsteller")->setFocus();
+            d.findChild<QAction*>(QStringLiteral("Hinzufgen1"))->trigger();
+        } else {
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        // Whatever has the focus now gets the next name and its Enter.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zweite"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        shown = actorsShown(d);
+        click(d, "AdvGlowButton2");
+    });
+
+    c.commands.Bearbeiten2Click();
+
+    QCOMPARE(shown, (QStringList{QStringLiteral("Erste"), QStringLiteral("Zweite")}));
 }
 
 void TestEditingCommands::undoRestoresStoredActors()

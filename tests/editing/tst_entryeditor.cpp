@@ -11,6 +11,7 @@
 #include "platform/FileError.h"
 #include "richtext/ControlDocument.h"
 #include "richtext/DescriptionFiles.h"
+#include "support/PermissionsApply.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -223,6 +224,7 @@ void TestEntryEditor::incompleteEntryIsRefused()
         const platform::Message asked = db.prompter.asked().first().message;
         QCOMPARE(asked.text, QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!"));
         QCOMPARE(asked.kind, platform::MessageKind::Error);
+        QCOMPARE(asked.buttons, platform::Buttons::OkHelp);
         QCOMPARE(asked.helpContext, 25009);
     }
     QCOMPARE(db.rawBytes(), before);
@@ -276,6 +278,7 @@ void TestEntryEditor::actorListKeepsItsLimits()
     e.editor.AddClick();
     QCOMPARE(db.prompter.messages(), QStringList{QStringLiteral("Sie müssen einen Darstellernamen eingeben.")});
     QCOMPARE(db.prompter.asked().last().message.helpContext, 25010);
+    QCOMPARE(db.prompter.asked().last().message.buttons, platform::Buttons::OkHelp);
     QVERIFY(e.f().Darsteller.isEmpty());
     QVERIFY(!e.f().canRemoveActor());
 
@@ -298,6 +301,7 @@ void TestEntryEditor::actorListKeepsItsLimits()
     e.editor.RemoveClick();
     QCOMPARE(db.prompter.messages(), QStringList{QStringLiteral("Sie müssen erst einen Darsteller auswählen!")});
     QCOMPARE(db.prompter.asked().last().message.helpContext, 25011);
+    QCOMPARE(db.prompter.asked().last().message.buttons, platform::Buttons::OkHelp);
     QCOMPARE(e.f().Darsteller.size(), 8);
 
     e.f().selectedActor = 0;
@@ -560,9 +564,6 @@ void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    if (fault.startsWith(QLatin1String("read-only")) && geteuid() == 0)
-        QSKIP("file permissions do not bind root");
-
     OpenDatabase db({film(QStringLiteral("Eins"), 1)});
     Editor e(db);
     e.editor.openExisting(0);
@@ -581,6 +582,7 @@ void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile()
         QFile::setPermissions(db.session.workingCopyPath, QFileDevice::ReadOwner);
 
     try {
+        const PermissionsApply permissions;
         e.editor.Button1Click();
         QFAIL("no error");
     } catch (const platform::FileError& error) {

@@ -5,6 +5,7 @@
 
 #include "platform/CommandGuard.h"
 #include "platform/FileError.h"
+#include "support/PermissionsApply.h"
 
 #include <QtTest>
 
@@ -603,8 +604,6 @@ void TestDatabaseSession::failedSaveKeepsOldFile()
 {
     QFETCH(QString, failure);
     QFETCH(QString, message);
-    if (failure == "read-only" && geteuid() == 0)
-        QSKIP("root writes into read-only folders");
 
     SessionFixture f;
     QDir(f.dir.path()).mkdir("Filme");
@@ -625,12 +624,15 @@ void TestDatabaseSession::failedSaveKeepsOldFile()
 
     QString oldFile = db;
     std::optional<FileSizeLimit> limit;
+    std::optional<PermissionsApply> permissions;
     if (failure == "working-copy-gone")
         QFile::remove(f.session.workingCopyPath);
     if (failure == "disk-full")
         limit.emplace(2 * store::RecordSize);
-    if (failure == "read-only")
+    if (failure == "read-only") {
         QFile::setPermissions(f.path("Filme"), QFile::ReadOwner | QFile::ExeOwner);
+        permissions.emplace();
+    }
     if (failure == "folder-replaced") {
         QDir(f.dir.path()).rename("Filme", "Weg");
         writeBytes(f.path("Filme"), "kein Ordner");
@@ -643,6 +645,7 @@ void TestDatabaseSession::failedSaveKeepsOldFile()
     f.config.saveDatabaseAutosave = true;
     QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Schliessen1Click(); }));
     limit.reset();
+    permissions.reset();
     QFile::setPermissions(f.path("Filme"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(readBytes(oldFile), before);

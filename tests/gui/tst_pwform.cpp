@@ -43,7 +43,8 @@ void TestPwForm::looksAsDescribed()
     QVERIFY(form.Label1->font().bold());
     QCOMPARE(form.Label1->text(), "Geben Sie bitte das Passwort ein.");
     QCOMPARE(form.Label2->text(), "Datenbank kann ohne Passwort im NUR LESEN Modus ");
-    QCOMPARE(form.Label3->text(), "geladen werden. Drücken Sie hierzu einfach auf \"&Ok\".");
+    // The mnemonic marker belongs to the button, not to the prose naming it.
+    QCOMPARE(form.Label3->text(), "geladen werden. Drücken Sie hierzu einfach auf \"Ok\".");
     QCOMPARE(form.Label3->textFormat(), Qt::PlainText);
     QCOMPARE(form.Passwort->echoMode(), QLineEdit::Password);
     QCOMPARE(form.Button1->text(), "&Ok");

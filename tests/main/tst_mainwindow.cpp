@@ -6,6 +6,8 @@
 #include "store/DatabaseSession.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -43,6 +45,7 @@ private slots:
     void windowGeometry_data();
     void windowGeometry();
     void closeWithoutQuestionsDropsChanges();
+    void statusBarShowsTheEntryCountInFull();
     void formDestroyWritesRecentListAndDeletesTempFiles();
     void nachrichtIsTheProgramsOwnBox();
 };
@@ -99,6 +102,26 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QCOMPARE(mainwin::helpContextOf(a.FullUpdateService1), 13102);
     QCOMPARE(captionsOf(a.Internet1), (QStringList{"Homepage", "Updrift"}));
     QCOMPARE(captionsOf(a.InhaltPopup), (QStringList{"Anlegen", "Bearbeiten", "Löschen", "Suchen", "Extras"}));
+
+    // The context menu's items show the shortcuts the main menu shows.
+    const QMenu* popupExtras = a.InhaltPopup->findChild<QMenu*>(QStringLiteral("InhaltPopupExtras"));
+    QVERIFY(popupExtras);
+    QStringList shortcuts;
+    for (const QAction* action : popupExtras->actions())
+        shortcuts << action->text() + " " + action->shortcut().toString();
+    QCOMPARE(shortcuts, (QStringList{"Beschreibung aus Zwischenablage ", "Cover hinzufügen ",
+                                     "Heute zuletzt gesehen Ctrl+H", "Online Info suche Ctrl+O",
+                                     "Verleihstatus "}));
+
+    // Ctrl+O in the window runs the online search once, not ambiguously.
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    a.OnlineInfoSuche1->setEnabled(true);
+    int runs = 0;
+    connect(a.OnlineInfoSuche1, &QAction::triggered, &window, [&runs] { ++runs; });
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(runs, 1);
 }
 
 void TestMainWindow::commandStates_data()
@@ -246,6 +269,30 @@ void TestMainWindow::nachrichtIsTheProgramsOwnBox()
     QCOMPARE(shown.caption, QStringLiteral("Erinnerung"));
     QVERIFY(shown.programIcon);
     QVERIFY(shown.alwaysOnTop);
+}
+
+void TestMainWindow::statusBarShowsTheEntryCountInFull()
+{
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.resize(894, 607);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString path = QStringLiteral("/home/benutzer/Filme/Sammlungen/Die ganz große Sammlung von 2024.fmz");
+    window.status().setPanel(3, path, mainwin::StatusPanels::Icon::Database);
+    window.status().setPanel(4, QStringLiteral("96886 Einträge werden dargestellt."),
+                             mainwin::StatusPanels::Icon::Entries);
+    QApplication::processEvents();
+
+    auto* panel3 = window.findChild<QFrame*>(QStringLiteral("StatusPanel3"));
+    auto* panel4 = window.findChild<QFrame*>(QStringLiteral("StatusPanel4"));
+    QVERIFY(panel3 && panel4);
+    QVERIFY2(panel4->width() >= panel4->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(panel4->width()).arg(panel4->sizeHint().width())));
+    // The path gives way (shortened in the middle) instead of running under panel 4.
+    QVERIFY(panel3->geometry().right() < panel4->geometry().left());
+    QCOMPARE(window.status().panelText(3), path);
+    QCOMPARE(window.width(), 894);
 }
 
 QTEST_MAIN(TestMainWindow)

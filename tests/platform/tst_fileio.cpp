@@ -2,6 +2,7 @@
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/ShellOpen.h"
+#include "support/PermissionsApply.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,13 +126,12 @@ void TestFileIo::readErrors()
 
 void TestFileIo::readDeniedFolder()
 {
-    if (::geteuid() == 0)
-        QSKIP("permissions do not apply to root");
     const QString folder = m_dir.filePath("locked");
     QDir().mkpath(folder);
     writePlain(folder + "/a.fmz", "x");
     ::chmod(QFile::encodeName(folder).constData(), 0);
     try {
+        const PermissionsApply permissions;
         readWholeFile(folder + "/a.fmz");
         QFAIL("no FileError");
     } catch (const FileError& e) {

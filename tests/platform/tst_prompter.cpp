@@ -2,10 +2,17 @@
 #include "platform/FileError.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
+#include "platform/widgets/LongMessageDialog.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -47,12 +54,24 @@ void pressInNextBox(const QString& buttonText, QStringList* buttonTexts = nullpt
     });
 }
 
+// Takes the addresses the program hands to the desktop, so no test starts a
+// browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 } // namespace
 
 class TestPrompter : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void scriptAnswersInOrder();
     void dryScriptAnswersNoAndCounts_data();
     void dryScriptAnswersNoAndCounts();
@@ -67,9 +86,26 @@ private slots:
     void qtBoxGermanButtons();
     void qtHelpKeepsQuestionOpen();
     void qtDefaultNoAnswersEnterWithNo();
-    void qtPasswordNeedsDialog();
     void qtProgramIconReplacesKindIcon();
+    void qtHelpOpensGuideAtContext_data();
+    void qtHelpOpensGuideAtContext();
+    void qtLongMessageFitsTheScreen_data();
+    void qtLongMessageFitsTheScreen();
+    void qtPasswordNeedsDialog();
+
+private:
+    UrlCatcher m_urls;
 };
+
+void TestPrompter::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+}
+
+void TestPrompter::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
 
 void TestPrompter::scriptAnswersInOrder()
 {
@@ -205,6 +241,7 @@ void TestPrompter::qtBoxGermanButtons_data()
     QTest::addColumn<Answer>("answer");
 
     QTest::newRow("ok") << Buttons::Ok << "OK" << QStringList{"OK"} << Answer::Ok;
+    QTest::newRow("ok/help") << Buttons::OkHelp << "OK" << QStringList{"OK", "&Hilfe"} << Answer::Ok;
     QTest::newRow("ok/cancel") << Buttons::OkCancel << "Abbrechen" << QStringList{"OK", "Abbrechen"} << Answer::Cancel;
     QTest::newRow("yes/no") << Buttons::YesNo << "&Nein" << QStringList{"&Ja", "&Nein"} << Answer::No;
     QTest::newRow("yes/no/help") << Buttons::YesNoHelp << "&Ja" << QStringList{"&Ja", "&Nein", "&Hilfe"} << Answer::Yes;
@@ -256,6 +293,123 @@ void TestPrompter::qtDefaultNoAnswersEnterWithNo()
     question.defaultNo = true;
     QCOMPARE(prompter.message(question), Answer::No);
     QCOMPARE(defaultButton, QStringLiteral("&Nein"));
+}
+
+void TestPrompter::qtHelpOpensGuideAtContext_data()
+{
+    QTest::addColumn<int>("context");
+    // The errors that carry a help context: no search text, and the
+    // editor's missing data, missing actor name, no actor selected.
+    QTest::newRow("no search text") << 25003;
+    QTest::newRow("editor: not enough data") << 25009;
+    QTest::newRow("editor: no actor name") << 25010;
+    QTest::newRow("editor: no actor selected") << 25011;
+}
+
+void TestPrompter::qtHelpOpensGuideAtContext()
+{
+    QFETCH(int, context);
+    // The build puts the user guide beside the tests as it does beside the program.
+    const QString guide = QCoreApplication::applicationDirPath() + "/docs/userguide.html";
+    QFile guideFile(guide);
+    QVERIFY(guideFile.open(QIODevice::ReadOnly));
+    QVERIFY2(guideFile.readAll().contains(QStringLiteral("id=\"%1\"").arg(context).toLatin1()),
+             "the guide has a place for the context");
+
+    QtPrompter prompter;
+    m_urls.opened.clear();
+    QStringList firstShowing;
+    QStringList secondShowing;
+    pressInNextBox("&Hilfe", &firstShowing, [&] { pressInNextBox("OK", &secondShowing); });
+    Message error{"Sie müssen erst einen Darsteller auswählen!", {}, MessageKind::Error, Buttons::OkHelp};
+    error.helpContext = context;
+    QCOMPARE(prompter.message(error), Answer::Ok);
+
+    QCOMPARE(firstShowing.size(), 3);   // OK, Hilfe, default OK
+    QCOMPARE(secondShowing, firstShowing);
+    QCOMPARE(m_urls.opened.size(), 1);
+    QCOMPARE(m_urls.opened.first().toLocalFile(), QFileInfo(guide).absoluteFilePath());
+    QCOMPARE(m_urls.opened.first().fragment(), QString::number(context));
+}
+
+// The reminder's text: a first line and one line per overdue entry, each
+// ended by a bare carriage return.
+QString reminderLike(int lines, int nameLength = 20)
+{
+    QString text = QStringLiteral("Folgende Filme sind zu lang Verliehen:\r");
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("(%1) Nr.: %1 / Name: %2 / An: Max Becker / Seit: 01.02.2021, 1200 Tage.\r")
+                    .arg(i)
+                    .arg(QString(nameLength, QLatin1Char('x')));
+    return text;
+}
+
+void TestPrompter::qtLongMessageFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("a few lines stay a message box") << reminderLike(3) << false;
+    QTest::newRow("94 lines") << reminderLike(94) << true;
+    QTest::newRow("5,000 lines") << reminderLike(5000) << true;
+    QTest::newRow("one line wider than the screen") << reminderLike(1, 2000) << true;
+}
+
+void TestPrompter::qtLongMessageFitsTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    QtPrompter prompter;
+    QRect frame;
+    QString title;
+    QString fieldText;
+    bool onTop = false;
+    bool scrollable = false;
+    bool wasMessageBox = false;
+    QStringList buttons;
+    std::function<void()> answerWhenShown = [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible()) {
+            QTimer::singleShot(0, answerWhenShown);
+            return;
+        }
+        frame = window->frameGeometry();
+        title = window->windowTitle();
+        onTop = window->windowFlags() & Qt::WindowStaysOnTopHint;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            buttons << button->text();
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            wasMessageBox = true;
+            fieldText = box->text();
+        } else if (auto* field = window->findChild<QPlainTextEdit*>()) {
+            fieldText = field->toPlainText();
+            scrollable = field->verticalScrollBar()->maximum() > 0
+                || field->document()->blockCount() < 5;   // one long line wraps
+        }
+        // Enter answers OK, whatever has the focus.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answerWhenShown);
+
+    Message reminder{text, "Erinnerung", MessageKind::Information, Buttons::Ok};
+    reminder.alwaysOnTop = true;
+    QCOMPARE(prompter.message(reminder), Answer::Ok);
+
+    QCOMPARE(title, QStringLiteral("Erinnerung"));
+    QVERIFY(onTop);
+    QCOMPARE(fieldText, shown);
+    QCOMPARE(buttons, QStringList{"OK"});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on a %5x%6 screen")
+                                                    .arg(frame.width()).arg(frame.height())
+                                                    .arg(frame.x()).arg(frame.y())
+                                                    .arg(screen.width()).arg(screen.height())));
+    QCOMPARE(wasMessageBox, !scrolls);
+    if (scrolls)
+        QVERIFY(scrollable);
 }
 
 void TestPrompter::qtPasswordNeedsDialog()

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "support/PermissionsApply.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -374,8 +375,6 @@ void TestRegistry::checkHiveReportsReadOnly_data()
 void TestRegistry::checkHiveReportsReadOnly()
 {
     QFETCH(bool, lockFolder);
-    if (::geteuid() == 0)
-        QSKIP("permissions do not apply to root");
     const QString hive = freshHive();
     {
         Registry registry(hive);
@@ -386,7 +385,11 @@ void TestRegistry::checkHiveReportsReadOnly()
     ::chmod(locked.constData(), lockFolder ? 0500 : 0400);
     const QByteArray before = digestOf(hive);
     qputenv("KORVANA_REGISTRY", QFile::encodeName(hive));
-    const QString reason = Registry::checkHive();
+    QString reason;
+    {
+        const PermissionsApply permissions;
+        reason = Registry::checkHive();
+    }
     ::chmod(locked.constData(), 0700);
     QCOMPARE(reason, QStringLiteral("Die Einstellungsdatei %1 kann nicht beschrieben werden.").arg(hive));
     QCOMPARE(digestOf(hive), before);

@@ -4,10 +4,12 @@
 #include "store/WorkingCopy.h"
 
 #include "platform/FileError.h"
+#include "support/PermissionsApply.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -137,12 +139,12 @@ private slots:
         QString source = m_workingCopy;
 
         struct rlimit saved {};
+        std::optional<PermissionsApply> permissions;
         if (how == "gone") {
             source = dir.filePath("weg.fmz");
         } else if (how == "readonly") {
-            if (geteuid() == 0)
-                QSKIP("root may write into read-only folders");
             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+            permissions.emplace();
         } else if (how == "full") {
             // A file size limit fails the write part-way, as a full disk does.
             source = dir.filePath("gross.fmz");
@@ -169,6 +171,7 @@ private slots:
         }
         if (how == "full")
             setrlimit(RLIMIT_FSIZE, &saved);
+        permissions.reset();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QVERIFY(threw);

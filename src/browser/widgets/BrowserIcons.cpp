@@ -24,11 +24,14 @@ Badge pictureBadge(int index)
 {
     switch (index) {
     case 7: return {QColor(40, 70, 160), QStringLiteral("R")};      // Regie
+    case 13: return {QColor(0, 110, 170), QStringLiteral("C")};     // Coveransicht
     case 23: return {QColor(0, 120, 120), QStringLiteral("J")};     // Jahr
     case 25: return {QColor(150, 60, 150), QStringLiteral("D")};    // Darsteller
     case 45: return {QColor(90, 90, 90), QStringLiteral("F")};      // FsK Einstufung
     case 47: return {QColor(30, 120, 60), QStringLiteral("H")};     // Herkunft
     case 48: return {QColor(220, 130, 0), QStringLiteral("V")};     // borrower
+    case 51: return {QColor(70, 70, 160), QStringLiteral("L")};     // Listenansicht
+    case 53: return {QColor(0, 130, 90), QStringLiteral("i")};      // details page
     case 54: return {QColor(200, 60, 40), QStringLiteral("G")};     // Genres
     case 56: return {QColor(120, 80, 30), QStringLiteral("Q")};     // Quellmaterial
     case 60: return {QColor(230, 0, 0), QStringLiteral("!")};       // lent for too long

@@ -2,6 +2,9 @@
 
 #include "browser/widgets/BrowserIcons.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+
 namespace browser {
 
 ContentTreeView::ContentTreeView(QWidget* parent) : QTreeWidget(parent)
@@ -36,6 +39,19 @@ void ContentTreeView::showTree(const ContentTree& tree)
         topLevel.append(item);
     }
     addTopLevelItems(topLevel);
+}
+
+int ContentTreeView::widthForNodes(const ContentTree& tree) const
+{
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const TreeNode& node : tree.nodes)
+        widest = qMax(widest, metrics.horizontalAdvance(node.text));
+    const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+    // Margins around the icon and the text, as an item of the view has them.
+    const int margins = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return indentation() + icon + margins + widest + 2 * frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 } // namespace browser

@@ -16,6 +16,9 @@ public:
     // Replaces every node with the tree's data.
     void showTree(const ContentTree& tree);
     QTreeWidgetItem* firstNode() const { return topLevelItem(0); }
+    // The width at which the top-level nodes of this tree show their
+    // names in full, scroll bar included.
+    int widthForNodes(const ContentTree& tree) const;
 };
 
 } // namespace browser

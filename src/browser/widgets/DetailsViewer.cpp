@@ -1,5 +1,7 @@
 #include "browser/widgets/DetailsViewer.h"
 
+#include "browser/BareListItems.h"
+
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/Win1252.h"
@@ -16,7 +18,14 @@ DetailsViewer::DetailsViewer(QWidget* parent)
     setObjectName(QStringLiteral("HTMLViewer1"));
     setTextInteractionFlags(Qt::NoTextInteraction);
     setOpenLinks(false);
-    document()->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
+    // The viewer's two default fonts: proportional text and fixed pitch
+    // (<tt>, <pre>, <code>...), each with the generic family behind it
+    // where the named one is missing.
+    QFont proportional(QStringLiteral("Times New Roman"));
+    proportional.setStyleHint(QFont::Serif);
+    document()->setDefaultFont(proportional);
+    document()->setDefaultStyleSheet(QStringLiteral(
+        "tt, pre, code, kbd, samp { font-family: \"Courier New\", monospace; }"));
 }
 
 void DetailsViewer::showFile(const QString& path)
@@ -25,7 +34,7 @@ void DetailsViewer::showFile(const QString& path)
     m_file = path;
     m_folder = platform::folderOf(QFileInfo(path).absoluteFilePath());
     document()->setBaseUrl(QUrl::fromLocalFile(m_folder));
-    setHtml(platform::cp1252::toUnicode(bytes));
+    setHtml(details::withListsAroundBareItems(platform::cp1252::toUnicode(bytes)));
 }
 
 QVariant DetailsViewer::loadResource(int type, const QUrl& name)

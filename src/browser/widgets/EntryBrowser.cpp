@@ -1,5 +1,6 @@
 #include "browser/widgets/EntryBrowser.h"
 
+#include "browser/ContentTree.h"
 #include "browser/FullPass.h"
 #include "browser/Lending.h"
 #include "browser/widgets/BrowserIcons.h"
@@ -65,6 +66,9 @@ EntryBrowser::EntryBrowser(ConfigT& config, store::DatabaseSession& session, Bro
         if (!m_closing && !m_settingColumns)
             InhaltChange();
     };
+    // New rows or columns may leave the sort; the header says so.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showSortIndicator(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { showSortIndicator(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, change);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, change);
     connect(m_model, &QAbstractItemModel::modelReset, this, change);
@@ -111,6 +115,62 @@ void EntryBrowser::SetColumns()
     m_model->setColumns(browser::SetColumns(m_config));
     m_settingColumns = false;
     m_inhalt->applyColumnWidths(m_model->columns());
+    fitNumberAndDateColumns();
+}
+
+namespace {
+
+// Columns whose texts have one form: numbers and dates.
+bool isNumberOrDateColumn(int tag)
+{
+    switch (tag) {
+    case KeyColumn:
+    case 0: case 6: case 7: case 8: case 12: case 14: case 22: case 23:   // numbers
+    case 11: case 13: case 21: case 25:                                     // dates
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void EntryBrowser::fitNumberAndDateColumns(int onlyRow)
+{
+    const ColumnList& columns = m_model->columns();
+    const std::vector<int> subItems = subItemIndexes(columns);
+    const std::vector<ListRow>& rows = m_model->rows();
+    const int first = onlyRow >= 0 ? onlyRow : 0;
+    const int end = onlyRow >= 0 ? qMin(onlyRow + 1, int(rows.size())) : int(rows.size());
+    for (int column = 0; column < int(columns.size()); ++column) {
+        const int tag = columns[std::size_t(column)].tag;
+        if (!isNumberOrDateColumn(tag))
+            continue;
+        // The row with the most characters in this column: digits are
+        // equally wide, and dates all have one length.
+        int widestRow = -1;
+        qint64 widest = -1;
+        for (int row = first; row < end; ++row) {
+            const ListRow& entry = rows[std::size_t(row)];
+            qint64 size = 0;
+            if (tag == KeyColumn) {
+                size = entry.key;   // the largest key has the most digits
+            } else {
+                const int subItem = subItems[std::size_t(column)];
+                size = subItem < entry.subItems.size() ? entry.subItems.at(subItem).size() : 0;
+            }
+            if (size > widest) {
+                widest = size;
+                widestRow = row;
+            }
+        }
+        m_inhalt->widenToShow(column, widestRow);
+    }
+}
+
+void EntryBrowser::showSortIndicator()
+{
+    m_inhalt->showSortIndicator(m_model->sortedColumn(), m_model->sortedDescending());
 }
 
 void EntryBrowser::InhaltAnzeigen()
@@ -147,12 +207,13 @@ void EntryBrowser::installRows(std::vector<ListRow> rows, const ColumnList& buil
     // over to the current set.
     if (m_model->columns() == builtFor) {
         m_model->setRows(std::move(rows));
-        return;
+    } else {
+        const ColumnList current = m_model->columns();
+        m_model->setColumns(builtFor);
+        m_model->setRows(std::move(rows));
+        m_model->setColumns(current);
     }
-    const ColumnList current = m_model->columns();
-    m_model->setColumns(builtFor);
-    m_model->setRows(std::move(rows));
-    m_model->setColumns(current);
+    fitNumberAndDateColumns();
 }
 
 void EntryBrowser::showPassResult(FullPassResult& result, const ColumnList& builtFor)
@@ -215,10 +276,12 @@ void EntryBrowser::FilmAnzeigen(const store::FilmRecord& record, int mode, qint6
                                                         m_session.imageFolder, platform::oleNow());
     ListRow row = buildRow(record, key, m_model->columns(), context);
     if (mode >= 0) {
-        m_model->replaceRow(mode, std::move(row));
+        if (m_model->replaceRow(mode, std::move(row)))
+            fitNumberAndDateColumns(mode);
         return;
     }
     m_model->appendRow(std::move(row));
+    fitNumberAndDateColumns(m_model->rowCount() - 1);
     if (mode == -2)
         m_inhalt->scrollTo(m_model->index(m_model->rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
 }
@@ -240,6 +303,7 @@ void EntryBrowser::clear()
 void EntryBrowser::showRows(std::vector<ListRow> rows)
 {
     m_model->setRows(std::move(rows));
+    fitNumberAndDateColumns();
 }
 
 QList<qint64> EntryBrowser::selectedKeys() const
@@ -316,6 +380,9 @@ void EntryBrowser::InhaltSelectItem()
 void EntryBrowser::InhaltColumnClick(int position)
 {
     m_model->columnClicked(position);
+    // Also after a click that sorted nothing: the header moved its arrow
+    // to the clicked column on its own.
+    showSortIndicator();
 }
 
 void EntryBrowser::InhaltColumnDragged()
@@ -415,6 +482,11 @@ void EntryBrowser::runFilter(const QString& parent, const QString& value)
 void EntryBrowser::Splitter1Moved(int treeWidth)
 {
     m_config.containtsTreeWidth = treeWidth;
+}
+
+int EntryBrowser::startTreeWidth() const
+{
+    return qMax(m_config.containtsTreeWidth, m_tree->widthForNodes(ContentTree::empty(m_config)));
 }
 
 } // namespace browser

@@ -100,7 +100,16 @@ public:
     void InhaltTreeDblClick(QTreeWidgetItem* node);
     void Splitter1Moved(int treeWidth);
 
+    // The content tree's width when a database opens: "ContaintsTree
+    // Width", widened when the category names would not show in full.
+    int startTreeWidth() const;
+
 private:
+    // Columns of numbers and dates (and the key column) at least as wide as
+    // their widest text and their header: cut, a number or a date reads
+    // wrong. Wider columns stay as they are; `onlyRow` looks at one row.
+    void fitNumberAndDateColumns(int onlyRow = -1);
+    void showSortIndicator();
     store::Progress passProgress();
     void installRows(std::vector<ListRow> rows, const ColumnList& builtFor);
     void showPassResult(FullPassResult& result, const ColumnList& builtFor);

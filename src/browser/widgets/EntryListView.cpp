@@ -29,6 +29,7 @@ EntryListView::EntryListView(QWidget* parent) : QTableView(parent)
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(1);
@@ -85,6 +86,27 @@ void EntryListView::applyRowHeight()
 {
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(qMax(fontMetrics().height(), iconSize().height()) + 4);
+}
+
+void EntryListView::showSortIndicator(int column, bool descending)
+{
+    QHeaderView* header = horizontalHeader();
+    header->setSortIndicatorShown(column >= 0);
+    header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void EntryListView::widenToShow(int column, int row)
+{
+    QAbstractItemModel* items = model();
+    if (!items || column < 0 || column >= items->columnCount())
+        return;
+    QHeaderView* header = horizontalHeader();
+    int needed = header->sectionSizeHint(column);
+    // A grid line takes the last pixel of the cell.
+    if (row >= 0 && row < items->rowCount())
+        needed = qMax(needed, sizeHintForIndex(items->index(row, column)).width() + (showGrid() ? 1 : 0));
+    if (header->sectionSize(column) < needed)
+        header->resizeSection(column, needed);
 }
 
 void EntryListView::keepMinimumWidth(int logical, int /*oldSize*/, int newSize)

@@ -25,6 +25,11 @@ public:
     bool hintsEnabled() const { return m_hintsEnabled; }
     // The row height follows the font.
     void applyRowHeight();
+    // The header's arrow on the column the rows are sorted by; none for -1.
+    void showSortIndicator(int column, bool descending);
+    // Widens a column (never narrows it) so that the cell of this row and
+    // the column's header show in full.
+    void widenToShow(int column, int row);
 
 signals:
     void columnDragged();            // InhaltColumnDragged

@@ -144,7 +144,7 @@ void SuchPanel::Suchen2Click()
         platform::Message message;
         message.text = QString::fromLatin1(EmptySearchTextMessage);
         message.kind = platform::MessageKind::Error;
-        message.buttons = platform::Buttons::Ok;
+        message.buttons = platform::Buttons::OkHelp;
         message.helpContext = EmptySearchTextHelpContext;
         m_prompter.message(message);
         return;

@@ -300,7 +300,12 @@ void TEditor::buildExtrasPage(QWidget* page)
     pageLayout->addLayout(grid);
     pageLayout->addWidget(actorsGroup, 1);
 
-    const auto add = [this] { act([this] { m_editor->AddClick(); }); };
+    // The user types one name after the other: after an add, by any path,
+    // the next name goes into the name box again.
+    const auto add = [this] {
+        act([this] { m_editor->AddClick(); });
+        m_actorName->setFocus(Qt::OtherFocusReason);
+    };
     const auto remove = [this] { act([this] { m_editor->RemoveClick(); }); };
     connect(m_add, &QPushButton::clicked, this, add);
     connect(m_addItem, &QAction::triggered, this, add);

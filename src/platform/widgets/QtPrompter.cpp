@@ -1,7 +1,10 @@
 #include "QtPrompter.h"
 
 #include "platform/Paths.h"
+#include "platform/widgets/LongMessageDialog.h"
+#include "platform/widgets/MessageButtons.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +15,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QUrl>
 
 namespace platform {
@@ -31,6 +36,22 @@ QMessageBox::Icon iconFor(MessageKind kind)
     default:
         return QMessageBox::Information;
     }
+}
+
+QIcon standardIconFor(MessageKind kind)
+{
+    switch (iconFor(kind)) {
+    case QMessageBox::Warning: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case QMessageBox::Critical: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    case QMessageBox::Question: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+    default: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    }
+}
+
+// The program's own icon, for the boxes that ask for it (Nachricht).
+QIcon programIcon()
+{
+    return QGuiApplication::windowIcon();
 }
 
 QString captionOr(const QString& caption)
@@ -94,52 +115,47 @@ QtPrompter::QtPrompter(QWidget* parent)
 
 Answer QtPrompter::message(const Message& message)
 {
+    const QString text = displayText(message.text);
+    QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+    if (screen
+        && !LongMessageDialog::fitsInMessageBox(text, QApplication::font("QMessageBox"),
+                                                 screen->availableGeometry().size())) {
+        LongMessageDialog window(m_parent, captionOr(message.caption),
+                                 message.programIcon && !programIcon().isNull() ? programIcon()
+                                                                                : standardIconFor(message.kind),
+                                 text, message.buttons,
+                                 message.helpContext);
+        if (message.alwaysOnTop)
+            window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        return window.ask();
+    }
+
     QMessageBox box(m_parent);
     box.setWindowTitle(captionOr(message.caption));
-    box.setText(displayText(message.text));
-    const QIcon programIcon = QGuiApplication::windowIcon();
-    if (message.programIcon && !programIcon.isNull())
-        box.setIconPixmap(programIcon.pixmap(32, 32));
+    box.setText(text);
+    if (message.programIcon && !programIcon().isNull())
+        box.setIconPixmap(programIcon().pixmap(32, 32));
     else
         box.setIcon(iconFor(message.kind));
     if (message.alwaysOnTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     QHash<QAbstractButton*, Answer> answers;
-    QPushButton* first = nullptr;   // "OK" or "&Ja": the default
-    auto add = [&](const QString& text, QMessageBox::ButtonRole role, Answer answer) {
-        QPushButton* button = box.addButton(text, role);
-        answers.insert(button, answer);
-        if (!first)
-            first = button;
-        return button;
-    };
-
-    QPushButton* help = nullptr;
-    QPushButton* no = nullptr;
-    switch (message.buttons) {
-    case Buttons::Ok:
-        box.setEscapeButton(add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok));
-        break;
-    case Buttons::OkCancel:
-        add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
-        box.setEscapeButton(add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, Answer::Cancel));
-        break;
-    case Buttons::YesNo:
-    case Buttons::YesNoHelp:
-        add(QStringLiteral("&Ja"), QMessageBox::YesRole, Answer::Yes);
-        no = add(QStringLiteral("&Nein"), QMessageBox::NoRole, Answer::No);
-        box.setEscapeButton(no);
-        if (message.buttons == Buttons::YesNoHelp)
-            help = box.addButton(QStringLiteral("&Hilfe"), QMessageBox::HelpRole);
-        break;
-    case Buttons::YesNoCancel:
-        add(QStringLiteral("&Ja"), QMessageBox::YesRole, Answer::Yes);
-        add(QStringLiteral("&Nein"), QMessageBox::NoRole, Answer::No);
-        box.setEscapeButton(add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, Answer::Cancel));
-        break;
+    QAbstractButton* help = nullptr;
+    for (const MessageButton& item : buttonsOf(message.buttons)) {
+        QPushButton* button = box.addButton(item.text, QMessageBox::ButtonRole(item.role));
+        if (item.help) {
+            help = button;
+            continue;
+        }
+        answers.insert(button, item.answer);
+        // A question about replacing something answers Enter with "&Nein".
+        const bool isDefault = message.defaultNo ? item.answer == Answer::No : item.isDefault;
+        if (isDefault)
+            box.setDefaultButton(button);
+        if (item.isEscape)
+            box.setEscapeButton(button);
     }
-    box.setDefaultButton(message.defaultNo && no ? no : first);
 
     // Help leaves the question open: show the guide and ask again.
     for (;;) {
@@ -151,7 +167,7 @@ Answer QtPrompter::message(const Message& message)
         }
         if (clicked && answers.contains(clicked))
             return answers.value(clicked);
-        return message.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        return closedAnswer(message.buttons);
     }
 }
 

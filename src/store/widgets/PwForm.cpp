@@ -15,7 +15,7 @@ namespace {
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    // Label3 quotes the button caption "&Ok" and must show the "&".
+    // Shown as written, never as markup.
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -43,7 +43,9 @@ TPwForm::TPwForm(QWidget* parent)
     bold.setBold(true);
     Label1->setFont(bold);
     Label2 = plainLabel(QStringLiteral("Datenbank kann ohne Passwort im NUR LESEN Modus "), this);
-    Label3 = plainLabel(QStringLiteral("geladen werden. Drücken Sie hierzu einfach auf \"&Ok\"."), this);
+    // The hint names the button as the user reads it: the "&" of "&Ok" only
+    // marks its mnemonic.
+    Label3 = plainLabel(QStringLiteral("geladen werden. Drücken Sie hierzu einfach auf \"Ok\"."), this);
 
     Passwort = new QLineEdit(this);
     Passwort->setEchoMode(QLineEdit::Password);
