@@ -1,9 +1,11 @@
 #include "browser/widgets/DetailsViewer.h"
 
+#include "platform/FileError.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/Win1252.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTextDocument>
@@ -42,10 +44,34 @@ QVariant DetailsViewer::loadResource(int type, const QUrl& name)
         path += u'#' + name.fragment(QUrl::FullyDecoded);
     if (QFileInfo(path).isRelative())
         path = m_folder + path;
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    // An invalid answer lets the viewer draw its missing-picture placeholder.
-    return image.isNull() ? QVariant() : QVariant(image);
+    // The picture is a cover from the image folder, read under the rule for
+    // side files: a FIFO or a link out of the folder gives no picture. The
+    // answer is never empty: given nothing or a null image, the document
+    // opens the file by itself, and a FIFO would stop the window for good.
+    QImage image;
+    try {
+        QByteArray bytes = platform::readSideFile(path);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        image = reader.read();
+    } catch (const platform::FileError&) {
+    }
+    return QVariant(image.isNull() ? placeholderPicture() : image);
+}
+
+QImage DetailsViewer::placeholderPicture()
+{
+    // A framed grey square, the size of the missing-file icon.
+    static const QImage picture = [] {
+        QImage square(16, 16, QImage::Format_RGB32);
+        square.fill(QColor(0x80, 0x80, 0x80));
+        for (int i = 1; i < 15; ++i) {
+            for (int j = 1; j < 15; ++j)
+                square.setPixel(i, j, qRgb(0xF0, 0xF0, 0xF0));
+        }
+        return square;
+    }();
+    return picture;
 }
 
 } // namespace browser
