@@ -220,6 +220,13 @@ QString errorDetail(sqlite3* db)
                                          QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+// For a failure whose code is known but whose message the connection may
+// have lost to a later statement (a rollback after a failed set-up).
+QString errorDetail(int rc)
+{
+    return QStringLiteral("%1 (%2)").arg(germanReason(rc), QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
 int execute(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -327,7 +334,7 @@ private:
             rc = configure(m_db);
         if (rc != SQLITE_OK) {
             m_openError = isInvalidDatabase(rc) ? invalidHiveText(path)
-                                                : cannotOpenText(path, errorDetail(m_db));
+                                                : cannotOpenText(path, errorDetail(rc));
             sqlite3_close_v2(m_db);
             m_db = nullptr;
         }
