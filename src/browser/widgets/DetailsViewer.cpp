@@ -61,15 +61,18 @@ QVariant DetailsViewer::loadResource(int type, const QUrl& name)
 
 QImage DetailsViewer::placeholderPicture()
 {
-    // A framed grey square, the size of the missing-file icon.
+    // An empty frame the size the page gives its picture, so scaling keeps
+    // the line thin.
     static const QImage picture = [] {
-        QImage square(16, 16, QImage::Format_RGB32);
-        square.fill(QColor(0x80, 0x80, 0x80));
-        for (int i = 1; i < 15; ++i) {
-            for (int j = 1; j < 15; ++j)
-                square.setPixel(i, j, qRgb(0xF0, 0xF0, 0xF0));
+        constexpr int Side = 234;
+        QImage frame(Side, Side, QImage::Format_RGB32);
+        frame.fill(QColor(0xA0, 0xA0, 0xA0));
+        for (int y = 1; y < Side - 1; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+            for (int x = 1; x < Side - 1; ++x)
+                line[x] = qRgb(0xF4, 0xF4, 0xF4);
         }
-        return square;
+        return frame;
     }();
     return picture;
 }
