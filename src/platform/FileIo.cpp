@@ -322,10 +322,12 @@ int sideFileProblem(const QString& path)
     return checkSideFile(path, SideFileSizeLimit).problem;
 }
 
-void copySideFile(const QString& source, const QString& target)
+void copySideFile(const QString& source, const QString& target, bool tidy)
 {
     FileDescriptor in(openSideFile(source, -1));
-    AtomicFileWriter writer(target);
+    AtomicFileWriter::Options options;
+    options.tidy = tidy;
+    AtomicFileWriter writer(target, options);
     writer.copyFrom(in.get(), source);
     writer.commit();
 }
@@ -416,13 +418,24 @@ QString AtomicFileWriter::temporaryPrefix(const QString& targetName)
     return QLatin1Char('.') + targetName + QStringLiteral(".fimbrel-");
 }
 
-int removeStaleTemporaries(const QString& targetPath)
+namespace {
+
+// A leftover's name: prefix + six characters; with an empty prefix any
+// target's: "." + name + ".fimbrel-" + six characters.
+bool isLeftoverName(const char* name, const QByteArray& prefix)
 {
-    QString target = targetPath;
-    while (target.size() > 1 && target.endsWith(QLatin1Char('/')))
-        target.chop(1);
-    const QByteArray prefix = nativePath(AtomicFileWriter::temporaryPrefix(fileNameOf(target)));
-    const int folderFd = ::open(nativePath(folderOrDot(target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const qsizetype length = qsizetype(std::strlen(name));
+    if (!prefix.isEmpty())
+        return length == prefix.size() + kUniqueLength
+            && std::strncmp(name, prefix.constData(), size_t(prefix.size())) == 0;
+    static const QByteArray infix = nativePath(AtomicFileWriter::temporaryPrefix(QString())).mid(1);
+    const qsizetype at = length - kUniqueLength - infix.size();
+    return name[0] == '.' && at > 1 && std::strncmp(name + at, infix.constData(), size_t(infix.size())) == 0;
+}
+
+int removeLeftovers(const QString& folderPath, const QByteArray& prefix)
+{
+    const int folderFd = ::open(nativePath(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return 0;
     FileDescriptor folder(folderFd);
@@ -435,8 +448,7 @@ int removeStaleTemporaries(const QString& targetPath)
     }
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const qsizetype length = qsizetype(std::strlen(entry->d_name));
-        if (length != prefix.size() + kUniqueLength || std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+        if (!isLeftoverName(entry->d_name, prefix))
             continue;
         const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
@@ -463,6 +475,21 @@ int removeStaleTemporaries(const QString& targetPath)
     return removed;
 }
 
+} // namespace
+
+int removeStaleTemporaries(const QString& targetPath)
+{
+    QString target = targetPath;
+    while (target.size() > 1 && target.endsWith(QLatin1Char('/')))
+        target.chop(1);
+    return removeLeftovers(folderOrDot(target), nativePath(AtomicFileWriter::temporaryPrefix(fileNameOf(target))));
+}
+
+int removeStaleTemporariesIn(const QString& folder)
+{
+    return removeLeftovers(folder.isEmpty() ? QStringLiteral(".") : folder, QByteArray());
+}
+
 // --- AtomicFileWriter ---
 
 AtomicFileWriter::AtomicFileWriter(const QString& targetPath)
@@ -479,7 +506,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath, Options options)
     if (replacing && S_ISREG(old.st_mode) && old.st_nlink > 1)
         throw FileError(FileError::HardLinked, m_target);
 
-    removeStaleTemporaries(m_target);
+    if (m_options.tidy)
+        removeStaleTemporaries(m_target);
 
     const QString folder = folderOf(m_target);
     const QByteArray pattern = nativePath(folder + temporaryPrefix(fileNameOf(m_target)) + QStringLiteral("XXXXXX"));

@@ -45,7 +45,7 @@ QByteArray readSideFile(const QString& path);
 int sideFileProblem(const QString& path);
 // Copies a side file to target (replaced atomically) under the same rule,
 // but of any size: a copy streams and holds nothing in memory.
-void copySideFile(const QString& source, const QString& target);
+void copySideFile(const QString& source, const QString& target, bool tidy = true);
 // Whether a FileError code is one of the side-file rule's refusals.
 inline bool isSideFileRefusal(int code)
 {
@@ -71,6 +71,10 @@ public:
     struct Options {
         bool sync = true;          // fsync file and folder: off only for scratch copies
         mode_t fixedMode = 0;      // non-zero: this mode instead of the replaced file's
+        // Remove the target's leftovers first (one look through its folder).
+        // A writer of many files into one folder tidies the whole folder once
+        // with removeStaleTemporariesIn instead.
+        bool tidy = true;
     };
 
     explicit AtomicFileWriter(const QString& targetPath);
@@ -104,6 +108,8 @@ private:
 // a leftover whose writer still runs is locked and stays. Returns how many
 // were removed. Errors are ignored: this only tidies up.
 int removeStaleTemporaries(const QString& targetPath);
+// The same for the leftovers of every target in a folder.
+int removeStaleTemporariesIn(const QString& folder);
 
 // A temporary folder beside a target folder, for writers that put several
 // files in place at once. Locked like AtomicFileWriter's partial file, so a

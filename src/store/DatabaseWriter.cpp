@@ -39,7 +39,7 @@ qint64 copySideFiles(const char* record, const SideFileCopy& sides)
         if (!sides.present.contains(name))
             continue;
         try {
-            platform::copySideFile(sides.sourceFolder + name, sides.targetFolder + name);
+            platform::copySideFile(sides.sourceFolder + name, sides.targetFolder + name, false);
         } catch (const platform::FileError& error) {
             if (platform::isSideFileRefusal(error.code()))
                 continue;
@@ -103,6 +103,10 @@ WriteResult writeDatabaseAs(const QString& workingCopyPath, const QString& targe
     if (sourceImageFolder.isEmpty() || sameFolder(sourceImageFolder, targetFolder))
         return write(workingCopyPath, targetPath, props, programVersion, progress, nullptr);
 
+    // One look through the target folder for what killed copies left, not
+    // one per copied file (a folder of 20,000 covers would be read 20,000
+    // times).
+    platform::removeStaleTemporariesIn(targetFolder);
     const QString sourceFolder = platform::withTrailingSlash(sourceImageFolder);
     const SideFileCopy sides{sourceFolder, targetFolder, FolderSnapshot(sourceFolder)};
     return write(workingCopyPath, targetPath, props, programVersion, progress, &sides);

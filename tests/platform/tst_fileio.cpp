@@ -350,16 +350,20 @@ void TestFileIo::leftoversOfKilledWriters_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("killed");
-    QTest::newRow("killed file writer: removed by the next") << "--write-and-wait" << true;
-    QTest::newRow("running file writer: its file stays") << "--write-and-wait" << false;
-    QTest::newRow("killed staging: removed by the next") << "--stage-and-wait" << true;
-    QTest::newRow("running staging: its folder stays") << "--stage-and-wait" << false;
+    QTest::addColumn<bool>("wholeFolder");   // tidied by removeStaleTemporariesIn, then written untidily
+    QTest::newRow("killed file writer: removed by the next") << "--write-and-wait" << true << false;
+    QTest::newRow("running file writer: its file stays") << "--write-and-wait" << false << false;
+    QTest::newRow("killed staging: removed by the next") << "--stage-and-wait" << true << false;
+    QTest::newRow("running staging: its folder stays") << "--stage-and-wait" << false << false;
+    QTest::newRow("killed file writer: removed with the folder's") << "--write-and-wait" << true << true;
+    QTest::newRow("running file writer: stays when the folder is tidied") << "--write-and-wait" << false << true;
 }
 
 void TestFileIo::leftoversOfKilledWriters()
 {
     QFETCH(QString, mode);
     QFETCH(bool, killed);
+    QFETCH(bool, wholeFolder);
     const bool staging = mode == QLatin1String("--stage-and-wait");
     QTemporaryDir dir;
     const QString target = dir.filePath(staging ? "Sammlung (Image Folder)" : "Sammlung.fmz");
@@ -379,6 +383,13 @@ void TestFileIo::leftoversOfKilledWriters()
         StagingFolder next(target);
         next.writeFile(QStringLiteral("a.rtf"), "{\\rtf1 a}");
         next.moveInto();
+    } else if (wholeFolder) {
+        removeStaleTemporariesIn(dir.path());
+        AtomicFileWriter::Options untidy;
+        untidy.tidy = false;
+        AtomicFileWriter next(target, untidy);
+        next.write("new");
+        next.commit();
     } else {
         writeFileAtomically(target, "new");
     }
