@@ -259,7 +259,10 @@ int openSideFile(const QString& path, qint64 limit)
         throw FileError::fromErrno(path);
     if (!S_ISREG(st.st_mode) || st.st_dev != check.st.st_dev || st.st_ino != check.st.st_ino)
         throw FileError(FileError::NotRegularFile, path);
-    if (!liesInside(realPathOf("/proc/self/fd/" + QByteArray::number(fd)), check.realFolder))
+    // Where the kernel says the open file is (without /proc the inode
+    // check above has to do).
+    const QByteArray opened = realPathOf("/proc/self/fd/" + QByteArray::number(fd));
+    if (!opened.isEmpty() && !liesInside(opened, check.realFolder))
         throw FileError(FileError::OutsideFolder, path);
     if (limit >= 0 && st.st_size > limit)
         throw FileError(FileError::TooLarge, path);
