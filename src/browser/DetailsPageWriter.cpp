@@ -5,6 +5,7 @@
 #include "platform/FileIo.h"
 #include "platform/Win1252.h"
 #include "store/HeaderScan.h"
+#include "store/SideFiles.h"
 
 namespace browser::details {
 namespace {
@@ -113,7 +114,7 @@ QStringList detailsPageLines(const store::FilmRecord& record, const PageContext&
 
     // Cover and description.
     tableOpen(lines);
-    lines << QStringLiteral("  <td width=\"238\"><img src=\"") + escaped(context.imageFolder + record.Imagename)
+    lines << QStringLiteral("  <td width=\"238\"><img src=\"") + escaped(context.imageFolder + (store::isSafeSideFileName(record.Imagename) ? record.Imagename : QString()))
                  + QStringLiteral("\" width=\"234\" height=\"234\"></img></td>")
           << QStringLiteral("  <td width=\"500\">") + context.descriptionFragment + QStringLiteral("</td>");
     tableClose(lines);

@@ -1,6 +1,7 @@
 #include "browser/SearchPass.h"
 
 #include "platform/FileError.h"
+#include "platform/FileIo.h"
 #include "platform/Win1252.h"
 #include "richtext/ControlDocument.h"
 #include "richtext/DescriptionFiles.h"
@@ -37,8 +38,11 @@ public:
             richtext::loadDescription(path, m_document);
         } catch (const platform::FileError& error) {
             // Removed since the folder was read: no description, as if it
-            // had never been there. Other failures end the search.
-            if (error.code() == ENOENT)
+            // had never been there. A file the side-file rule refuses (a
+            // FIFO, a link out of the image folder, a giant) is no
+            // description either; the details page names the reason. Other
+            // failures end the search.
+            if (error.code() == ENOENT || platform::isSideFileRefusal(error.code()))
                 return QString();
             throw;
         }

@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CliArguments.h"
 #include "cli/CollectionGenerator.h"
 #include "cli/EntryExport.h"
 
@@ -12,7 +13,6 @@
 #include "platform/FileError.h"
 #include "platform/VersionMarker.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -132,7 +132,14 @@ void writeStdout(const QByteArray& bytes)
     std::fflush(stdout);
 }
 
-int info(const QString& path, const QCommandLineParser& args)
+// One line on standard error that does not end the command.
+void warn(const QString& text)
+{
+    errorStream() << "fimbrel-cli: " << text << '\n';
+    errorStream().flush();
+}
+
+int info(const QString& path, const CliArguments& args)
 {
     const QString format = args.value(QStringLiteral("format"));
     if (format != QLatin1String("text") && format != QLatin1String("json"))
@@ -180,14 +187,16 @@ int info(const QString& path, const QCommandLineParser& args)
     QString text;
     QTextStream out(&text);
     out << "Datei: " << path << '\n'
-        << "Dateiversion: " << version
+        << "Dateiversion: " << store::printable(version)
         << (old ? " (älter als das Programm: wird beim Laden konvertiert)" : "") << '\n';
+    // Header values are whatever the file says; on a terminal their
+    // control characters must not act.
     if (header.found) {
-        out << "Autor: " << p.Author << '\n'
-            << "Erstellt am: " << p.CDate << '\n'
-            << "Erstellt um: " << p.CTime << '\n'
-            << "Erstellt mit Version: " << p.Version << '\n'
-            << "Zuletzt gespeichert mit Version: " << p.LoadVersion << '\n';
+        out << "Autor: " << store::printable(p.Author) << '\n'
+            << "Erstellt am: " << store::printable(p.CDate) << '\n'
+            << "Erstellt um: " << store::printable(p.CTime) << '\n'
+            << "Erstellt mit Version: " << store::printable(p.Version) << '\n'
+            << "Zuletzt gespeichert mit Version: " << store::printable(p.LoadVersion) << '\n';
     } else {
         out << "Kopfdatensatz: keiner (beim Laden gelten Standardwerte)\n";
     }
@@ -218,7 +227,7 @@ DescriptionStyle descriptionStyle(const QString& name)
     throw CliError{Failure, QStringLiteral("Unbekannte Art der Beschreibung: %1 (text oder html)").arg(name)};
 }
 
-int exportEntries(const QString& path, const QCommandLineParser& args)
+int exportEntries(const QString& path, const CliArguments& args)
 {
     const QString format = args.value(QStringLiteral("format"));
     if (format != QLatin1String("json") && format != QLatin1String("csv"))
@@ -232,8 +241,13 @@ int exportEntries(const QString& path, const QCommandLineParser& args)
     const bool withDeleted = args.isSet(QStringLiteral("all"));
     QList<ExportField> fields =
         recordFields(args.isSet(QStringLiteral("raw-dates")) ? DateStyle::Raw : DateStyle::Iso);
-    if (args.isSet(QStringLiteral("descriptions")))
-        fields << descriptionField(descriptionStyle(args.value(QStringLiteral("descriptions"))));
+    if (args.isSet(QStringLiteral("descriptions"))) {
+        fields << descriptionField(descriptionStyle(args.value(QStringLiteral("descriptions"))),
+                                   [](const QString& descFile, const QString& reason) {
+                                       warn(QStringLiteral("%1: %2; Beschreibung nicht ausgegeben.")
+                                                .arg(descFile, reason));
+                                   });
+    }
     const QString imageFolder = store::imageFolderOf(path);
 
     QFile out;
@@ -251,6 +265,11 @@ int exportEntries(const QString& path, const QCommandLineParser& args)
     });
     writer->end();
     out.flush();
+    // The export is complete for every whole record; the rest is said, not
+    // hidden, and does not change the exit code.
+    if (const qint64 rest = file.fileSize() % store::RecordSize; rest != 0)
+        warn(QStringLiteral("%1: Die letzten %2 Byte der Datei sind kein vollständiger Datensatz und wurden "
+                            "nicht gelesen.").arg(path).arg(rest));
     return Success;
 }
 
@@ -276,7 +295,7 @@ int check(const QString& path)
     return report.problems.isEmpty() ? Success : ProblemsFound;
 }
 
-qint64 countOption(const QCommandLineParser& args, const QString& name, qint64 fallback)
+qint64 countOption(const CliArguments& args, const QString& name, qint64 fallback)
 {
     if (!args.isSet(name))
         return fallback;
@@ -288,7 +307,7 @@ qint64 countOption(const QCommandLineParser& args, const QString& name, qint64 f
     return value;
 }
 
-int generate(const QString& path, const QCommandLineParser& args)
+int generate(const QString& path, const CliArguments& args)
 {
     if (!args.isSet(QStringLiteral("count")))
         throw CliError{Failure, QStringLiteral("generate braucht --count N")};
@@ -307,35 +326,34 @@ int generate(const QString& path, const QCommandLineParser& args)
     options.covers = countOption(args, QStringLiteral("covers"), 0);
     options.programVersion = platform::ownFileVersion();
     const GeneratorResult result = generateCollection(path, options);
-    writeStdout(QStringLiteral("%1: %2 Einträge, %3 gelöscht, %4 Beschreibungen, %5 Cover\n")
-                    .arg(path).arg(result.liveEntries).arg(result.deletedEntries)
-                    .arg(result.descriptionFiles).arg(result.coverFiles).toUtf8());
+    QString summary = QStringLiteral("%1: %2 Einträge, %3 gelöscht, %4 Beschreibungen, %5 Cover")
+                          .arg(path).arg(result.liveEntries).arg(result.deletedEntries)
+                          .arg(result.descriptionFiles).arg(result.coverFiles);
+    if (result.removedSideFiles > 0)
+        summary += QStringLiteral("; %1 Bilddateien der ersetzten Datenbank entfernt").arg(result.removedSideFiles);
+    writeStdout((summary + QLatin1Char('\n')).toUtf8());
     return Success;
 }
 
-void addOptions(QCommandLineParser& parser, const QString& command)
+QList<CliArguments::Option> optionsOf(const QString& command)
 {
-    parser.addHelpOption();
+    QList<CliArguments::Option> options;
     if (command == QLatin1String("info") || command == QLatin1String("export")) {
         const bool isExport = command == QLatin1String("export");
-        parser.addOption({QStringLiteral("format"), QStringLiteral("Ausgabeformat"),
-                          QStringLiteral("format"),
-                          isExport ? QStringLiteral("json") : QStringLiteral("text")});
-        parser.addOption({QStringLiteral("password-stdin"),
-                          QStringLiteral("Passwort aus der ersten Zeile der Standardeingabe")});
+        options.append({QStringLiteral("format"), true, isExport ? QStringLiteral("json") : QStringLiteral("text")});
+        options.append({QStringLiteral("password-stdin")});
     }
     if (command == QLatin1String("export")) {
-        parser.addOption({QStringLiteral("all"), QStringLiteral("auch gelöschte Einträge")});
-        parser.addOption({QStringLiteral("raw-dates"), QStringLiteral("Daten als OLE-Zahlen")});
-        parser.addOption({QStringLiteral("descriptions"),
-                          QStringLiteral("Beschreibung als Text oder HTML mit ausgeben"),
-                          QStringLiteral("text|html")});
+        options.append({QStringLiteral("all")});
+        options.append({QStringLiteral("raw-dates")});
+        options.append({QStringLiteral("descriptions"), true});
     }
     if (command == QLatin1String("generate")) {
         for (const char* name : {"count", "seed", "descriptions", "covers"})
-            parser.addOption({QString::fromLatin1(name), QString(), QStringLiteral("N")});
-        parser.addOption({QStringLiteral("force"), QStringLiteral("vorhandene Datei ersetzen")});
+            options.append({QString::fromLatin1(name), true});
+        options.append({QStringLiteral("force")});
     }
+    return options;
 }
 
 int run(const QStringList& arguments)
@@ -347,27 +365,27 @@ int run(const QStringList& arguments)
         errorStream().flush();
         return command == QLatin1String("--help") || command == QLatin1String("-h") ? Success : Failure;
     }
-    QCommandLineParser parser;
-    addOptions(parser, command);
-    QStringList rest = arguments;
-    rest.removeAt(1);
-    if (!parser.parse(rest))
-        throw CliError{Failure, parser.errorText()};
-    if (parser.isSet(QStringLiteral("help"))) {
+    CliArguments args(optionsOf(command));
+    try {
+        args.parse(arguments.mid(2));
+    } catch (const ArgumentError& error) {
+        throw CliError{Failure, error.message()};
+    }
+    if (args.helpRequested()) {
         errorStream() << Usage;
         return Success;
     }
-    if (parser.positionalArguments().size() != 1)
+    if (args.positionalArguments().size() != 1)
         throw CliError{Failure, QStringLiteral("Genau eine Datenbankdatei angeben.\n") + QLatin1String(Usage)};
-    const QString path = parser.positionalArguments().first();
+    const QString path = args.positionalArguments().first();
 
     if (command == QLatin1String("info"))
-        return info(path, parser);
+        return info(path, args);
     if (command == QLatin1String("export"))
-        return exportEntries(path, parser);
+        return exportEntries(path, args);
     if (command == QLatin1String("check"))
         return check(path);
-    return generate(path, parser);
+    return generate(path, args);
 }
 
 } // namespace

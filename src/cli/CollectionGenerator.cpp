@@ -3,18 +3,27 @@
 #include "store/FilmRecord.h"
 #include "store/HeaderBlock.h"
 #include "store/SideFiles.h"
+#include "store/WorkingCopy.h"
 
+#include "platform/FileError.h"
 #include "platform/FileIo.h"
+#include "platform/Paths.h"
 #include "platform/GermanFormat.h"
 #include "platform/OleDate.h"
 #include "platform/Win1252.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -224,6 +233,58 @@ store::FilmRecord headerRecord(const GeneratorOptions& options, double base)
     return header;
 }
 
+// The side files a database being replaced names, to be removed with it.
+QSet<QString> sideFileNamesOf(const QString& databasePath)
+{
+    QSet<QString> names;
+    if (QFileInfo(databasePath).size() == 0)
+        return names;
+    try {
+        const store::WorkingCopy file(databasePath, store::WorkingCopy::Mode::ReadOnly);
+        file.forEachRecord([&names](qint64, const char* record) {
+            if (store::kindOf(record) == store::RecordKind::Header)
+                return true;
+            const store::FilmRecord film = store::decodeRecord(record);
+            for (const QString& name : {film.Imagename, film.DescFile}) {
+                if (store::isSafeSideFileName(name))
+                    names.insert(name);
+            }
+            return true;
+        });
+    } catch (const platform::FileError&) {
+        return {};   // unreadable: nothing is known to belong to it
+    }
+    return names;
+}
+
+// "Sammlung.fmz" and "Sammlung.bak" share one image folder; files another
+// database there may name are not the replaced database's alone.
+bool imageFolderIsShared(const QString& databasePath)
+{
+    const QFileInfo target(databasePath);
+    const QString folder = store::imageFolderOf(target.absoluteFilePath());
+    const QFileInfoList siblings = QDir(target.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& sibling : siblings) {
+        if (sibling.fileName() != target.fileName() && !sibling.fileName().startsWith(QLatin1Char('.'))
+            && store::imageFolderOf(sibling.absoluteFilePath()) == folder)
+            return true;
+    }
+    return false;
+}
+
+qint64 removeSideFiles(const QString& imageFolder, const QSet<QString>& names)
+{
+    qint64 removed = 0;
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(imageFolder + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 } // namespace
 
 QByteArray richEditRtf(const QString& text)
@@ -255,8 +316,18 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
     Dice dice(options.seed);
     const double base = baseDate(options.seed);
     const QString imageFolder = store::imageFolderOf(databasePath);
-    if (options.descriptions > 0 || options.covers > 0)
-        platform::makeFolder(imageFolder);
+    const QSet<QString> replacedNames = sideFileNamesOf(databasePath);
+
+    // The side files go into a hidden folder beside the image folder and
+    // join it only together with the database; a failed or killed run
+    // leaves nothing in the image folder, and the next run tidies up what
+    // a killed one left beside it.
+    std::optional<platform::StagingFolder> staging;
+    if (options.descriptions > 0 || options.covers > 0) {
+        platform::makeFolder(platform::folderOf(databasePath).isEmpty() ? QStringLiteral(".")
+                                                                         : platform::folderOf(databasePath));
+        staging.emplace(imageFolder);
+    }
 
     GeneratorResult result;
     QSet<QString> taken;
@@ -267,13 +338,12 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
         store::FilmRecord f = film(dice, i, base);
         if (isMarked(i, options.descriptions, options.count)) {
             f.DescFile = uniqueName(dice, f.LastEdit, QStringLiteral(".rtf"), true, taken);
-            platform::writeFileAtomically(imageFolder + f.DescFile,
-                                          richEditRtf(descriptionText(dice, f)));
+            staging->writeFile(f.DescFile, richEditRtf(descriptionText(dice, f)));
             ++result.descriptionFiles;
         }
         if (isMarked(i, options.covers, options.count)) {
             f.Imagename = uniqueName(dice, f.LastEdit, coverSuffix(), false, taken);
-            platform::writeFileAtomically(imageFolder + f.Imagename, coverPicture(dice));
+            staging->writeFile(f.Imagename, coverPicture(dice));
             ++result.coverFiles;
         }
         (f.InUse ? result.liveEntries : result.deletedEntries)++;
@@ -285,7 +355,18 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
         throttle.tick(i, options.count);
     }
     out.write(pending);
-    out.commit();
+    if (staging)
+        staging->moveInto();
+    try {
+        out.commit();
+    } catch (const platform::FileError&) {
+        removeSideFiles(imageFolder, taken);   // the old database stays; they are nobody's
+        throw;
+    }
+    // The replaced database's side files went with it, unless another
+    // database shares the image folder and may name them too.
+    if (!replacedNames.isEmpty() && !imageFolderIsShared(databasePath))
+        result.removedSideFiles = removeSideFiles(imageFolder, replacedNames - taken);
     return result;
 }
 

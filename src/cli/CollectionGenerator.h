@@ -23,10 +23,15 @@ struct GeneratorResult {
     qint64 deletedEntries = 0;
     qint64 descriptionFiles = 0;
     qint64 coverFiles = 0;
+    qint64 removedSideFiles = 0;   // of the database replaced
 };
 
 // Writes the database file (header record first) in one atomic step and
-// the side files into its image folder. Throws platform::FileError.
+// the side files into its image folder: they are written into a staging
+// folder beside it and moved in just before the database file, so a failure
+// leaves neither. Replacing a database removes the side files it named
+// (not those the new one names, and none when another database file shares
+// the image folder). Throws platform::FileError.
 GeneratorResult generateCollection(const QString& databasePath, const GeneratorOptions& options,
                                    const store::Progress& progress = {});
 

@@ -170,15 +170,19 @@ private:
 
 } // namespace
 
-ExportField descriptionField(DescriptionStyle style)
+ExportField descriptionField(DescriptionStyle style, const ProblemSink& problems)
 {
-    return {QStringLiteral("Beschreibung"), [style](const ExportEntry& entry) -> QVariant {
+    return {QStringLiteral("Beschreibung"), [style, problems](const ExportEntry& entry) -> QVariant {
                 // An unsafe or empty name gives no path, hence no description.
                 const QString path = store::sideFilePath(entry.imageFolder, entry.film.DescFile);
                 if (path.isEmpty())
                     return QString();
-                return style == DescriptionStyle::Html ? richtext::descriptionHtml(path)
-                                                       : richtext::descriptionPlainText(path);
+                QString problem;
+                const QString text = style == DescriptionStyle::Html ? richtext::descriptionHtml(path, &problem)
+                                                                     : richtext::descriptionPlainText(path, &problem);
+                if (!problem.isEmpty() && problems)
+                    problems(path, problem);
+                return text;
             }};
 }
 

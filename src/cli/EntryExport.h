@@ -36,9 +36,13 @@ QList<ExportField> recordFields(DateStyle dates);
 
 // "Beschreibung": the entry's description file as plain text (one line per
 // paragraph) or as the HTML fragment of the details page; empty when the
-// entry has no description file or it cannot be read.
+// entry has no description file or it cannot be read. A file that is there
+// but cannot be read, or that the side-file rule refuses (a FIFO, a link out
+// of the image folder, more than 64 MB), is handed to problems with the
+// German reason.
 enum class DescriptionStyle { PlainText, Html };
-ExportField descriptionField(DescriptionStyle style);
+using ProblemSink = std::function<void(const QString& path, const QString& reason)>;
+ExportField descriptionField(DescriptionStyle style, const ProblemSink& problems = {});
 
 enum class ExportFormat { Json, Csv };
 

@@ -3,6 +3,8 @@
 #include "editing/EditorSideFiles.h"
 #include "editing/EntryEditing.h"
 
+#include "platform/FileError.h"
+#include "platform/FileIo.h"
 #include "platform/OleDate.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -14,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <limits>
 
 namespace editing {
@@ -75,11 +78,15 @@ void EntryEditor::loadStored()
     if (m_fields.Imagename.isEmpty()) {
         showNoCover(NoCoverText);
     } else {
+        // The preview reads the picture whole, so it gets only what the
+        // side-file rule lets through; a refusal says why.
         const QString cover = store::sideFilePath(m_session.imageFolder, m_fields.Imagename);
-        if (isFile(cover))
+        const int problem = cover.isEmpty() ? ENOENT : platform::sideFileProblem(cover);
+        if (problem == 0)
             showCover(cover);
         else
-            showNoCover(CoverMissingText);
+            showNoCover(platform::isSideFileRefusal(problem) ? platform::fileErrorText(problem) + QLatin1Char('!')
+                                                             : CoverMissingText);
     }
 
     const QString descFile = store::sideFilePath(m_session.imageFolder, stored.DescFile);

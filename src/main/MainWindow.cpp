@@ -215,6 +215,7 @@ void TMain::FormCreate(const QString& executablePath)
 
     // 8. Window geometry.
     restoreGeometry();
+    m_geometryAtStart = currentGeometry();
 
     // 9. Start-up load.
     if (m_config.loadLastDatabase && !m_config.lastDatabasefile.isEmpty()
@@ -243,19 +244,27 @@ void TMain::restoreGeometry()
         setGeometry(m_config.mainLeft, m_config.mainTop, m_config.mainWidth, m_config.mainHeight);
 }
 
-void TMain::storeGeometry()
+// Top, left, width, height and state as the settings keep them.
+QList<int> TMain::currentGeometry() const
 {
     const QRect g = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    m_config.mainTop = g.top();
-    m_config.mainLeft = g.left();
-    m_config.mainWidth = g.width();
-    m_config.mainHeight = g.height();
-    if (isMaximized())
-        m_config.windowState = 0;
-    else if (isMinimized())
-        m_config.windowState = 1;
-    else
-        m_config.windowState = 2;
+    const int state = isMaximized() ? 0 : isMinimized() ? 1 : 2;
+    return {g.top(), g.left(), g.width(), g.height(), state};
+}
+
+void TMain::storeGeometry()
+{
+    // A window nobody moved, resized or maximised has nothing to tell the
+    // settings; copying it anyway would overwrite a stored geometry the
+    // start could not read (a damaged value before it) with the default one.
+    const QList<int> now = currentGeometry();
+    if (now == m_geometryAtStart)
+        return;
+    m_config.mainTop = now[0];
+    m_config.mainLeft = now[1];
+    m_config.mainWidth = now[2];
+    m_config.mainHeight = now[3];
+    m_config.windowState = quint8(now[4]);
 }
 
 void TMain::EnabledButtons()

@@ -106,6 +106,7 @@ private:
     void storeColumnLayout();
     void restoreGeometry();
     void storeGeometry();
+    QList<int> currentGeometry() const;
     void Beenden1Click();
     void FullUpdateService1Click();
     void Homepage1Click();
@@ -135,6 +136,7 @@ private:
     QTableView* m_inhalt = nullptr;
     bool m_contextMenuAttached = false;
     bool m_destroyed = false;
+    QList<int> m_geometryAtStart;   // currentGeometry() once restored
 };
 
 } // namespace mainwin

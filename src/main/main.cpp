@@ -6,6 +6,7 @@
 #include "main/StartUp.h"
 #include "platform/CommandGuard.h"
 #include "platform/FileError.h"
+#include "platform/FileIo.h"
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
 #include "platform/widgets/QtPrompter.h"
@@ -30,6 +31,8 @@ void showStartError(const QString& text)
 
 int main(int argc, char* argv[])
 {
+    platform::ignoreFileSizeSignal();
+
     // The single-instance guard comes before anything else, so a second start
     // touches neither the registry nor the settings nor any other file.
     platform::NamedMutex mutex(QStringLiteral("FimboKelda"));
@@ -69,10 +72,11 @@ int main(int argc, char* argv[])
     prompter.setParent(&mainWindow);
 
     if (!hiveProblem.isEmpty()) {
-        QTimer::singleShot(0, &mainWindow, [&] {
-            mainWindow.Nachricht(hiveProblem + QStringLiteral("\n\nDas Programm arbeitet mit den Standardeinstellungen; "
-                                                              "Änderungen werden nicht gespeichert."),
-                                 QStringLiteral("Fimbrel"), platform::MessageKind::Warning);
+        const QString text = hiveProblem + QStringLiteral("\n\nDas Programm arbeitet mit den Standardeinstellungen; "
+                                                          "Änderungen werden nicht gespeichert.");
+        fprintf(stderr, "Fimbrel: %s\n", qPrintable(text));
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, text] {
+            mainWindow.Nachricht(text, QStringLiteral("Fimbrel"), platform::MessageKind::Warning);
         });
     }
 

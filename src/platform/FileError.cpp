@@ -17,6 +17,14 @@ QString fileErrorText(int errorCode)
         return QStringLiteral("Dateizugriff verweigert");
     case FileError::EndOfFile:
         return QStringLiteral("Versuch hinter dem Dateiende zu lesen");
+    case FileError::NotRegularFile:
+        return QStringLiteral("Keine gewöhnliche Datei");
+    case FileError::OutsideFolder:
+        return QStringLiteral("Verweist auf eine Datei außerhalb des Bildordners");
+    case FileError::TooLarge:
+        return QStringLiteral("Die Datei ist größer als 64 MB");
+    case FileError::HardLinked:
+        return QStringLiteral("Die Datei hat weitere harte Verknüpfungen und wird deshalb nicht ersetzt");
     default:
         return QStringLiteral("E/A-Fehler %1").arg(errorCode);
     }

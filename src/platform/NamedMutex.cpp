@@ -33,20 +33,15 @@ QString fileNameFor(const QString& name)
     return safe + QStringLiteral(".lock");
 }
 
+// The folder beside the hive holds who runs; like the hive's own folder it
+// is private (0700), whichever of the two is created first.
 bool ensureMutexFolder()
 {
     const QString folder = mutexFolder();
-    const QByteArray native = QFile::encodeName(folder);
     struct stat st {};
-    if (::stat(native.constData(), &st) == 0)
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0)
         return S_ISDIR(st.st_mode);
-    try {
-        makeFolder(folder);
-    } catch (const std::exception&) {
-        return false;
-    }
-    ::chmod(native.constData(), 0700);   // whatever the umask made of it
-    return true;
+    return makePrivateFolder(folder) == 0;
 }
 
 int tryLock(int fd)

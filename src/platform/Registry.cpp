@@ -1,5 +1,8 @@
 #include "Registry.h"
 
+#include "FileError.h"
+#include "FileIo.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -23,6 +26,9 @@ RegistryError::RegistryError(const QString& message)
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// At start a hive held by another program is waited for only briefly: the
+// program then starts on its defaults instead of sitting without a window.
+constexpr int kStartBusyTimeoutMs = 2000;
 constexpr int kTypeString = 1;
 constexpr int kTypeInteger = 2;
 const QChar kSeparator = QLatin1Char('\\');
@@ -74,6 +80,46 @@ QString cannotOpenText(const QString& path, const QString& detail)
     return QStringLiteral("Die Einstellungsdatei %1 kann nicht geöffnet werden: %2").arg(path, detail);
 }
 
+QString inUseText(const QString& path)
+{
+    return QStringLiteral("Die Einstellungsdatei %1 wird gerade von einem anderen Programm benutzt.").arg(path);
+}
+
+bool isBusy(int rc)
+{
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// SQLite speaks English; the user reads in German what went wrong, and
+// SQLite's own words follow in parentheses for a report.
+QString germanReason(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Die Einstellungsdatei wird von einem anderen Programm benutzt");
+    case SQLITE_READONLY:
+        return QStringLiteral("Die Einstellungsdatei ist schreibgeschützt");
+    case SQLITE_FULL:
+        return QStringLiteral("Der Datenträger ist voll");
+    case SQLITE_IOERR:
+        return QStringLiteral("Ein-/Ausgabefehler beim Zugriff auf die Einstellungsdatei");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Die Einstellungsdatei ist beschädigt");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Die Einstellungsdatei kann nicht geöffnet werden");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Dateizugriff verweigert");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Nicht genug Arbeitsspeicher");
+    default:
+        return QStringLiteral("Unerwarteter Fehler der Einstellungsdatei");
+    }
+}
+
 // "Software\Korvana/Fimbo\" -> {"Software", "Korvana", "Fimbo"}
 QStringList splitKey(const QString& key)
 {
@@ -98,26 +144,6 @@ bool isInvalidDatabase(int rc)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Creates the missing folders of a path with mode 0700 (set again after
-// creation, so a loose umask cannot widen it). Existing folders are left
-// as they are. Returns errno or 0.
-int createPrivateFolders(const QString& folder)
-{
-    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-    for (const QString& part : parts) {
-        current += part;
-        const QByteArray native = QFile::encodeName(current);
-        if (::mkdir(native.constData(), 0700) == 0) {
-            ::chmod(native.constData(), 0700);
-        } else if (errno != EEXIST) {
-            return errno;
-        }
-        current += QLatin1Char('/');
-    }
-    return 0;
-}
-
 // Creates an empty hive file (0600 in a 0700 folder) when there is none.
 // Returns an empty text or the German reason.
 QString createHiveFileIfMissing(const QString& path)
@@ -125,13 +151,13 @@ QString createHiveFileIfMissing(const QString& path)
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
         return {};
-    if (createPrivateFolders(info.absolutePath()) != 0)
+    if (const int error = makePrivateFolder(info.absolutePath()); error != 0)
         return QStringLiteral("Der Ordner der Einstellungsdatei %1 kann nicht angelegt werden: %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            .arg(path, fileErrorText(error));
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return QStringLiteral("Die Einstellungsdatei %1 kann nicht angelegt werden: %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            .arg(path, fileErrorText(errno));
     ::fchmod(fd, 0600);
     ::close(fd);
     return {};
@@ -190,7 +216,15 @@ private:
 
 QString errorDetail(sqlite3* db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return QStringLiteral("%1 (%2)").arg(germanReason(sqlite3_extended_errcode(db)),
+                                         QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// For a failure whose code is known but whose message the connection may
+// have lost to a later statement (a rollback after a failed set-up).
+QString errorDetail(int rc)
+{
+    return QStringLiteral("%1 (%2)").arg(germanReason(rc), QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 int execute(sqlite3* db, const char* sql)
@@ -300,7 +334,7 @@ private:
             rc = configure(m_db);
         if (rc != SQLITE_OK) {
             m_openError = isInvalidDatabase(rc) ? invalidHiveText(path)
-                                                : cannotOpenText(path, errorDetail(m_db));
+                                                : cannotOpenText(path, errorDetail(rc));
             sqlite3_close_v2(m_db);
             m_db = nullptr;
         }
@@ -459,10 +493,13 @@ QString Registry::checkHive()
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     QString reason;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, kStartBusyTimeoutMs);
+        sqlite3_extended_result_codes(db, 1);
         rc = execute(db, "SELECT count(*) FROM sqlite_master");
         if (isInvalidDatabase(rc)) {
             reason = invalidHiveText(path);
+        } else if (isBusy(rc)) {
+            reason = inUseText(path);
         } else if (rc != SQLITE_OK) {
             reason = ::access(QFile::encodeName(path).constData(), R_OK) != 0 ? notReadableText(path)
                                                                             : notWritableText(path);
@@ -470,12 +507,15 @@ QString Registry::checkHive()
             reason = notWritableText(path);
         } else {
             // Taking the write lock proves the journal can be created beside
-            // the file; nothing is written.
+            // the file; nothing is written. A lock another program holds
+            // beyond the short wait would make every later write wait and
+            // fail as well.
             rc = execute(db, "BEGIN IMMEDIATE");
-            const int primary = rc & 0xFF;
             if (rc == SQLITE_OK)
                 execute(db, "ROLLBACK");
-            else if (primary != SQLITE_BUSY)
+            else if (isBusy(rc))
+                reason = inUseText(path);
+            else
                 reason = notWritableText(path);
         }
     } else {

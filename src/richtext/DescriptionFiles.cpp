@@ -8,11 +8,13 @@
 #include "richtext/RtfToHtml.h"
 #include "richtext/RtfWriter.h"
 
+#include <cerrno>
+
 namespace richtext {
 
 void loadDescription(const QString& path, QTextDocument& document)
 {
-    const QByteArray data = platform::readWholeFile(path);
+    const QByteArray data = platform::readSideFile(path);
     readRtf(data, document);
 }
 
@@ -21,26 +23,39 @@ void saveDescription(const QString& path, const QTextDocument& document)
     platform::writeFileAtomically(path, writeRtf(document));
 }
 
-QString descriptionPlainText(const QString& path)
+namespace {
+
+// A missing file is no problem worth a word: most entries have none.
+void reportProblem(const platform::FileError& error, QString* problem)
+{
+    if (problem && error.code() != ENOENT)
+        *problem = error.message();
+}
+
+} // namespace
+
+QString descriptionPlainText(const QString& path, QString* problem)
 {
     try {
         QTextDocument document;
         resetDocument(document);
         loadDescription(path, document);
         return plainTextOf(document);
-    } catch (const platform::FileError&) {
+    } catch (const platform::FileError& error) {
+        reportProblem(error, problem);
         return QString();
     }
 }
 
-QString descriptionHtml(const QString& path)
+QString descriptionHtml(const QString& path, QString* problem)
 {
     try {
         QTextDocument document;
         resetDocument(document);
         loadDescription(path, document);
         return RTFtoHTML(document);
-    } catch (const platform::FileError&) {
+    } catch (const platform::FileError& error) {
+        reportProblem(error, problem);
         return QString();
     }
 }

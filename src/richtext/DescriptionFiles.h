@@ -6,8 +6,10 @@
 namespace richtext {
 
 // Loads a description file into the document: RTF, or plain text when the
-// file is not RTF. The document's default font is left as it is.
-// Throws platform::FileError when the file cannot be read.
+// file is not RTF. The document's default font is left as it is. The file
+// is read under the side-file rule (platform::readSideFile): a regular file
+// inside its folder, links resolved, at most 64 MB.
+// Throws platform::FileError when the file cannot be read or is refused.
 void loadDescription(const QString& path, QTextDocument& document);
 
 // Saves the document as an RTF description file. The file is replaced in one
@@ -16,11 +18,12 @@ void loadDescription(const QString& path, QTextDocument& document);
 void saveDescription(const QString& path, const QTextDocument& document);
 
 // The plain text of a description file (see plainTextOf), or "" when the
-// file is missing or unreadable.
-QString descriptionPlainText(const QString& path);
+// file is missing, unreadable or refused; problem (when given) then gets the
+// German reason, except for a missing file.
+QString descriptionPlainText(const QString& path, QString* problem = nullptr);
 
 // The HTML fragment of a description file (see RTFtoHTML), read as the
-// rich-text box reads it, or "" when the file is missing or unreadable.
-QString descriptionHtml(const QString& path);
+// rich-text box reads it, or "" as descriptionPlainText.
+QString descriptionHtml(const QString& path, QString* problem = nullptr);
 
 } // namespace richtext

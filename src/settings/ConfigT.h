@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <array>
 
@@ -40,6 +42,17 @@ struct FontSlot {
     FontStyles style;         // not stored
 
     bool operator==(const FontSlot&) const = default;
+};
+
+// The stored values the last ReadSettings could not read, each with what the
+// record held in its place. WriteSettings leaves such a value alone in the
+// registry until the record holds something else for it, so one unreadable
+// value never spreads over the values read after it. Bookkeeping of the
+// store, not a setting: it takes no part when records are compared.
+struct UnreadSettings {
+    QHash<QString, QVariant> heldInstead;   // registry value name -> value held
+
+    bool operator==(const UnreadSettings&) const { return true; }
 };
 
 struct ConfigT {
@@ -100,6 +113,9 @@ struct ConfigT {
     QString containtsTreeItems;                         // "ContaintsTree Items" ("+" shown, else hidden)
     qint32 containtsTreeWidth = 0;                      // "ContaintsTree Width"
     qint32 onlineResultsWidth = 0;                      // "Online Results Width"
+
+    // Changed by WriteSettings as values reach the registry.
+    mutable UnreadSettings unread;
 
     bool operator==(const ConfigT&) const = default;
 };

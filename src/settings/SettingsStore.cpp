@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 using platform::Registry;
 using platform::RegistryError;
 using platform::RegistryValueType;
@@ -19,32 +21,84 @@ QString key(const char* name)
 
 // Booleans and bytes are read through readInteger, which refuses a missing
 // value or one of another type; that refusal is what stops ReadSettings.
+// From there on nothing is read: each later value is only noted, with what
+// the record holds for it, as not read.
 struct SettingsReader {
     Registry& registry;
+    UnreadSettings& unread;
+    std::optional<RegistryError> stop;
 
-    void boolean(const QString& name, bool& field) { field = registry.readInteger(name) != 0; }
-    void integer(const QString& name, qint32& field) { field = registry.readInteger(name); }
+    template <typename Field, typename Read>
+    void read(const QString& name, Field& field, Read readValue)
+    {
+        if (!stop) {
+            try {
+                field = readValue();
+                return;
+            } catch (const RegistryError& error) {
+                stop = error;
+            }
+        }
+        unread.heldInstead.insert(name, QVariant::fromValue(field));
+    }
+
+    void boolean(const QString& name, bool& field)
+    {
+        read(name, field, [&] { return registry.readInteger(name) != 0; });
+    }
+    void integer(const QString& name, qint32& field)
+    {
+        read(name, field, [&] { return registry.readInteger(name); });
+    }
     void byte(const QString& name, quint8& field)
     {
-        field = static_cast<quint8>(registry.readInteger(name) & 0xFF);
+        read(name, field, [&] { return static_cast<quint8>(registry.readInteger(name) & 0xFF); });
     }
     void text(const QString& name, QString& field, qsizetype capacity)
     {
-        field = settingsLayout::cutToCapacity(registry.readString(name), capacity);
+        read(name, field, [&] { return settingsLayout::cutToCapacity(registry.readString(name), capacity); });
     }
 };
 
 // Texts are cut on writing too, so the registry never holds more than the
-// record can take back.
+// record can take back. A value the last read could not reach is written
+// only once the record holds something else for it than it held then:
+// the user (or the program) changed it.
 struct SettingsWriter {
     Registry& registry;
+    UnreadSettings& unread;
 
-    void boolean(const QString& name, bool value) { registry.writeBool(name, value); }
-    void integer(const QString& name, qint32 value) { registry.writeInteger(name, value); }
-    void byte(const QString& name, quint8 value) { registry.writeInteger(name, value); }
+    template <typename Value>
+    bool keepStored(const QString& name, const Value& value)
+    {
+        const auto held = unread.heldInstead.constFind(name);
+        if (held == unread.heldInstead.cend())
+            return false;
+        if (*held == QVariant::fromValue(value))
+            return true;
+        unread.heldInstead.erase(held);
+        return false;
+    }
+
+    void boolean(const QString& name, bool value)
+    {
+        if (!keepStored(name, value))
+            registry.writeBool(name, value);
+    }
+    void integer(const QString& name, qint32 value)
+    {
+        if (!keepStored(name, value))
+            registry.writeInteger(name, value);
+    }
+    void byte(const QString& name, quint8 value)
+    {
+        if (!keepStored(name, value))
+            registry.writeInteger(name, value);
+    }
     void text(const QString& name, const QString& value, qsizetype capacity)
     {
-        registry.writeString(name, settingsLayout::cutToCapacity(value, capacity));
+        if (!keepStored(name, value))
+            registry.writeString(name, settingsLayout::cutToCapacity(value, capacity));
     }
 };
 
@@ -60,6 +114,9 @@ bool layoutStampValid(Registry& registry)
     registry.closeKey();
     return valid;
 }
+
+// The defaults in memory only: no folder is created.
+void putDefaults(ConfigT& config, const QString& programFolder);
 
 constexpr std::array<bool, ConfigT::ColumnCount> DefaultViewColumn = {
     true,  true,  true,  true,  true,  false, false, false, true,  false, false, true,  true,
@@ -84,6 +141,10 @@ void LoadSettings(ConfigT& config, const QString& programFolder)
         valid = layoutStampValid(registry);
     }
     if (valid) {
+        // A read that stops at a damaged value leaves the values after it
+        // as they are: they must be the defaults then, not the zeros of a
+        // record nothing was loaded into.
+        putDefaults(config, programFolder);
         ReadSettings(config);
     } else {
         DefaultSettings(config, programFolder);
@@ -93,18 +154,21 @@ void LoadSettings(ConfigT& config, const QString& programFolder)
 
 void ReadSettings(ConfigT& config)
 {
+    config.unread.heldInstead.clear();
     Registry registry;
     registry.openKey(key(settingsKeys::SettingsKey), true);
-    SettingsReader reader{registry};
+    SettingsReader reader{registry, config.unread, std::nullopt};
     settingsLayout::forEachSetting(config, reader);
     registry.closeKey();
+    if (reader.stop)
+        throw *reader.stop;
 }
 
 void WriteSettings(const ConfigT& config)
 {
     Registry registry;
     registry.openKey(key(settingsKeys::SettingsKey), true);
-    SettingsWriter writer{registry};
+    SettingsWriter writer{registry, config.unread};
     settingsLayout::forEachSetting(config, writer);
     registry.closeKey();
 
@@ -124,6 +188,18 @@ void DefaultSettings(ConfigT& config)
 
 void DefaultSettings(ConfigT& config, const QString& programFolder)
 {
+    putDefaults(config, programFolder);
+    // Asked for every default, the user wants all of them stored.
+    config.unread.heldInstead.clear();
+    // A folder that cannot be created shows up when a cover is saved there;
+    // it must not keep the program from starting.
+    QDir().mkpath(config.downloadDirectory);
+}
+
+namespace {
+
+void putDefaults(ConfigT& config, const QString& programFolder)
+{
     config.securityQuestions = true;
     config.savePosition = true;
     config.loadLastDatabase = true;
@@ -140,10 +216,7 @@ void DefaultSettings(ConfigT& config, const QString& programFolder)
     if (config.tempDirectory.isEmpty())
         config.tempDirectory = QStringLiteral("/tmp/");
 
-    // A folder that cannot be created shows up when a cover is saved there;
-    // it must not keep the program from starting.
     config.downloadDirectory = platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
-    QDir().mkpath(config.downloadDirectory);
 
     config.viewColumn = DefaultViewColumn;
     config.columnWidth = DefaultColumnWidth;
@@ -184,3 +257,5 @@ void DefaultSettings(ConfigT& config, const QString& programFolder)
     config.proxyUsername.clear();
     config.proxyPasswort.clear();
 }
+
+} // namespace

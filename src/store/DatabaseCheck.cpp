@@ -30,16 +30,6 @@ QString recordFaultText(const RecordFault& fault)
         .arg(fault.field).arg(fault.value);
 }
 
-// Names from damaged records may hold control characters; the report shows
-// them as "?" so they cannot garble a terminal.
-QString printable(QString text)
-{
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('?');
-    return text;
-}
-
 void checkSideFile(qint64 index, const QString& name, const QString& what,
                    const FolderSnapshot& present, QList<CheckProblem>& problems)
 {
@@ -55,6 +45,14 @@ void checkSideFile(qint64 index, const QString& name, const QString& what,
 }
 
 } // namespace
+
+QString printable(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return text;
+}
 
 QString headerBlockFault(const char* headerRecord)
 {

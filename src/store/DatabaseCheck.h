@@ -34,6 +34,12 @@ struct CheckReport {
 // Throws platform::FileError when the file cannot be read.
 CheckReport checkDatabase(const QString& databasePath);
 
+// Texts from a file may hold control characters (C0, DEL, and the C1 codes
+// that undefined Windows-1252 bytes decode to); for a terminal they become
+// "?", so a crafted name cannot clear the screen, set the window title or
+// forge lines of the report.
+QString printable(QString text);
+
 // Whether a header's block decodes: PropBlockLen within 0..400, only
 // alphabet characters, no single left-over character, and a property text
 // of tag/value pairs with known tags. Empty text when fine, else the reason.

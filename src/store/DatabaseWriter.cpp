@@ -3,6 +3,7 @@
 #include "store/SideFiles.h"
 #include "store/WorkingCopy.h"
 
+#include "platform/FileError.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 
@@ -27,6 +28,9 @@ bool sameFolder(const QString& a, const QString& b)
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+// Copied under the side-file rule: what it refuses (a link out of the
+// image folder, a FIFO put there since the snapshot) is not a side file of
+// this database and is left behind rather than failing the save.
 qint64 copySideFiles(const char* record, const SideFileCopy& sides)
 {
     const FilmRecord film = decodeRecord(record);
@@ -34,7 +38,13 @@ qint64 copySideFiles(const char* record, const SideFileCopy& sides)
     for (const QString& name : {film.Imagename, film.DescFile}) {
         if (!sides.present.contains(name))
             continue;
-        platform::copyWholeFile(sides.sourceFolder + name, sides.targetFolder + name);
+        try {
+            platform::copySideFile(sides.sourceFolder + name, sides.targetFolder + name, false);
+        } catch (const platform::FileError& error) {
+            if (platform::isSideFileRefusal(error.code()))
+                continue;
+            throw;
+        }
         ++copied;
     }
     return copied;
@@ -93,6 +103,10 @@ WriteResult writeDatabaseAs(const QString& workingCopyPath, const QString& targe
     if (sourceImageFolder.isEmpty() || sameFolder(sourceImageFolder, targetFolder))
         return write(workingCopyPath, targetPath, props, programVersion, progress, nullptr);
 
+    // One look through the target folder for what killed copies left, not
+    // one per copied file (a folder of 20,000 covers would be read 20,000
+    // times).
+    platform::removeStaleTemporariesIn(targetFolder);
     const QString sourceFolder = platform::withTrailingSlash(sourceImageFolder);
     const SideFileCopy sides{sourceFolder, targetFolder, FolderSnapshot(sourceFolder)};
     return write(workingCopyPath, targetPath, props, programVersion, progress, &sides);

@@ -54,7 +54,9 @@ QString sideFilePath(const QString& imageFolder, const QString& name)
 
 FolderSnapshot::FolderSnapshot(const QString& folder)
 {
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    // Regular files (and links to them) only: a FIFO, socket or device in
+    // the image folder is no side file, whatever its name.
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
     while (it.hasNext()) {
         it.next();
         m_names.insert(it.fileName());

@@ -19,8 +19,9 @@ bool isSafeSideFileName(const QString& name);
 // image folder + name, or an empty text for an empty or unsafe name.
 QString sideFilePath(const QString& imageFolder, const QString& name);
 
-// The names of the regular files in a folder, taken once at the start of a
-// pass so existence tests do not stat one file per record.
+// The names of the regular files in a folder (links to regular files
+// included; FIFOs, sockets, devices and broken links left out), taken once
+// at the start of a pass so existence tests do not stat one file per record.
 class FolderSnapshot {
 public:
     FolderSnapshot() = default;

@@ -1,6 +1,7 @@
 #include "store/WorkingCopy.h"
 
 #include "platform/FileError.h"
+#include "platform/FileIo.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -52,67 +53,18 @@ void WorkingCopy::createEmpty(const QString& path)
     ::close(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, 0644));
 }
 
-namespace {
-
-// Kernel-side copy where the file system allows it, plain reads and writes
-// otherwise. Returns false with errno set on failure.
-bool copyContents(int from, int to)
-{
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-        if (n == 0)
-            return true;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return false;
-        break;
-    }
-    std::unique_ptr<char[]> buffer(new char[1 << 20]);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.get(), 1 << 20);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        for (ssize_t done = 0; done < got; ) {
-            const ssize_t put = ::write(to, buffer.get() + done, got - done);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return false;
-            done += put;
-        }
-    }
-}
-
-} // namespace
-
 void WorkingCopy::copyFile(const QString& source, const QString& target)
 {
     const int from = openOrThrow(source, O_RDONLY);
-    QByteArray pattern = (target + QLatin1String(".XXXXXX")).toLocal8Bit();
-    const int to = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (to < 0) {
-        const FileError error = FileError::fromErrno(target);
-        ::close(from);
-        throw error;
-    }
-    const bool copied = copyContents(from, to);
-    const int copyErrno = errno;
-    const bool closed = ::close(to) == 0;
-    ::close(from);
-    if (!copied || !closed) {
-        ::unlink(pattern.constData());
-        throw FileError(copied ? errno : copyErrno, source);
-    }
-    if (::rename(pattern.constData(), target.toLocal8Bit().constData()) != 0) {
-        const FileError error = FileError::fromErrno(target);
-        ::unlink(pattern.constData());
-        throw error;
-    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{from};
+    // The temporary file is locked and tidied like every other, so a copy
+    // killed halfway leaves no second database in the temp folder for good.
+    platform::AtomicFileWriter writer(target, {.sync = false, .fixedMode = 0600});
+    writer.copyFrom(from, source);
+    writer.commit();
 }
 
 qint64 WorkingCopy::fileSize() const

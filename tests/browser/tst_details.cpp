@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace browser;
 using namespace browser::details;
 using pager::Page;
@@ -120,6 +122,8 @@ private slots:
     void commandWritesPageAndListsItOnce();
     void commandUsesTheSystemTempFolderWithoutSetting();
     void commandDescriptionFragment();
+    void commandReadsDescriptionsUnderTheSideFileRule_data();
+    void commandReadsDescriptionsUnderTheSideFileRule();
     void commandAsksTheGalleryToFollow_data();
     void commandAsksTheGalleryToFollow();
     void commandFailuresLeaveTheOldPage();
@@ -369,6 +373,54 @@ void TestDetails::commandDescriptionFragment()
              QStringLiteral("<font size=\"2\" color=\"#080000\"><p align=\"left\">"
                             "Keine Beschreibung vorhanden.</font></li></p>"));
     QVERIFY(readBytes(command.pagePath()).contains("Keine Beschreibung vorhanden.</font></li></p></td>\r\n"));
+}
+
+void TestDetails::commandReadsDescriptionsUnderTheSideFileRule_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("shown");   // in the fragment; empty: the command fails
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO: no description, no wait") << "fifo" << "Keine Beschreibung vorhanden." << "";
+    QTest::newRow("link to /dev/zero: no description") << "zero" << "Keine Beschreibung vorhanden." << "";
+    QTest::newRow("link out of the folder: refused") << "outside" << ""
+                                                     << "Verweist auf eine Datei außerhalb des Bildordners";
+    QTest::newRow("link inside the folder: read") << "inside" << "Drinnen" << "";
+}
+
+void TestDetails::commandReadsDescriptionsUnderTheSideFileRule()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, shown);
+    QFETCH(QString, error);
+    OpenDatabase db;
+    store::FilmRecord described = sampleFilm();
+    described.DescFile = QStringLiteral("beschreibung.rtf");
+    db.setEntries({described});
+    const QString path = db.imagePath(described.DescFile);
+    writeBytes(db.dir.filePath(QStringLiteral("geheim.txt")), "root:geheim");
+    writeBytes(db.imagePath(QStringLiteral("echt.rtf")), "{\\rtf1 Drinnen\\par}");
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("outside"))
+        QVERIFY(QFile::link(db.dir.filePath(QStringLiteral("geheim.txt")), path));
+    else
+        QVERIFY(QFile::link(db.imagePath(QStringLiteral("echt.rtf")), path));
+    DetailsCommand command(db.config, db.session);
+
+    if (!error.isEmpty()) {
+        try {
+            command.run(1);
+            QFAIL("no FileError");
+        } catch (const platform::FileError& e) {
+            QCOMPARE(e.message(), error);
+        }
+        QVERIFY(!QFile::exists(command.pagePath()) || !readBytes(command.pagePath()).contains("geheim"));
+        return;
+    }
+    QVERIFY(command.run(1));
+    QVERIFY2(command.descriptionFragment().contains(shown), qPrintable(command.descriptionFragment()));
 }
 
 void TestDetails::commandAsksTheGalleryToFollow_data()

@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -110,6 +112,8 @@ private slots:
     void doubleClickShowsTheEntryAndTheListTakesItBack();
     void viewerShowsCoverFromAnyFolderName_data();
     void viewerShowsCoverFromAnyFolderName();
+    void viewerShowsOnlyCoversTheSideFileRuleLetsThrough_data();
+    void viewerShowsOnlyCoversTheSideFileRuleLetsThrough();
     void coverPageReloadsGalleryAndPageSetFollowsSettings();
     void galleryDoubleClickAndItsFallback();
     void doubleClickOnAnEmptyPartOfTheList();
@@ -194,7 +198,45 @@ void TestDetailsPage::viewerShowsCoverFromAnyFolderName()
     f.details->InhaltDblClick();
     const QList<QVariant> missing = pictures(f.page()->viewer()->document());
     QCOMPARE(missing.size(), 1);
-    QVERIFY(!missing.first().isValid());
+    QCOMPARE(missing.first().value<QImage>(), DetailsViewer::placeholderPicture());
+}
+
+void TestDetailsPage::viewerShowsOnlyCoversTheSideFileRuleLetsThrough_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("FIFO: placeholder, no wait") << "fifo" << false;
+    QTest::newRow("link out of the folder: placeholder") << "outside" << false;
+    QTest::newRow("link inside the folder: shown") << "inside" << true;
+}
+
+void TestDetailsPage::viewerShowsOnlyCoversTheSideFileRuleLetsThrough()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, picture);
+    PagerFixture f;
+    // The second entry's cover "fehlt.png" becomes something else.
+    const QString path = f.db.imagePath(QStringLiteral("fehlt.png"));
+    QImage outside(8, 8, QImage::Format_RGB32);
+    outside.fill(Qt::blue);
+    QVERIFY(outside.save(f.db.dir.filePath(QStringLiteral("fremd.png"))));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("outside"))
+        QVERIFY(QFile::link(f.db.dir.filePath(QStringLiteral("fremd.png")), path));
+    else
+        QVERIFY(QFile::link(f.db.imagePath(QStringLiteral("cover.png")), path));
+
+    f.selectRow(1);
+    f.details->InhaltDblClick();
+    f.page()->viewer()->grab();   // laid out and drawn, placeholder included
+    QVERIFY(f.shell.errors.isEmpty());
+    const QList<QVariant> shown = pictures(f.page()->viewer()->document());
+    QCOMPARE(shown.size(), 1);
+    if (picture)
+        QCOMPARE(shown.first().value<QImage>().pixelColor(0, 0), QColor(Qt::red));
+    else
+        QCOMPARE(shown.first().value<QImage>(), DetailsViewer::placeholderPicture());
 }
 
 void TestDetailsPage::coverPageReloadsGalleryAndPageSetFollowsSettings()

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace browser::search;
 
 Q_DECLARE_METATYPE(store::FilmRecord)
@@ -290,9 +292,11 @@ void TestSearch::passSearchesDescriptionFiles_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("exactCase");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("word") << "brücke" << false << QStringList{QStringLiteral("RTF"), QStringLiteral("Text")};
-    QTest::newRow("exact") << "Brücke" << true << QStringList{QStringLiteral("RTF")};
-    QTest::newRow("lines joined by a blank") << "Brücke. Zweite" << true << QStringList{QStringLiteral("RTF")};
+    QTest::newRow("word") << "brücke" << false
+                          << QStringList{QStringLiteral("RTF"), QStringLiteral("Text"), QStringLiteral("Verweis innen")};
+    QTest::newRow("exact") << "Brücke" << true << QStringList{QStringLiteral("RTF"), QStringLiteral("Verweis innen")};
+    QTest::newRow("lines joined by a blank") << "Brücke. Zweite" << true
+                                             << QStringList{QStringLiteral("RTF"), QStringLiteral("Verweis innen")};
     QTest::newRow("formatting is not text") << "\\b" << false << QStringList{};
 }
 
@@ -308,6 +312,13 @@ void TestSearch::passSearchesDescriptionFiles()
                "\\b Br\\'fccke\\b0 .\\par Zweite Zeile\\par}");
     // Not RTF: read as plain text, one paragraph per line.
     writeBytes(db.imagePath(QStringLiteral("desc2.txt")), "Eine BR\xfc" "CKE\nim Text");
+    // Side files of the wrong kind are no descriptions: a FIFO must not
+    // hold the search up, a link out of the image folder must not be read
+    // (its target would match), a link inside is read.
+    QCOMPARE(::mkfifo(QFile::encodeName(db.imagePath(QStringLiteral("fifo.rtf"))).constData(), 0600), 0);
+    writeBytes(db.dir.filePath(QStringLiteral("draussen.txt")), "Eine Br\xfc" "cke. Zweite Zeile, aber draussen");
+    QVERIFY(QFile::link(db.dir.filePath(QStringLiteral("draussen.txt")), db.imagePath(QStringLiteral("aussen.rtf"))));
+    QVERIFY(QFile::link(db.imagePath(QStringLiteral("desc1.rtf")), db.imagePath(QStringLiteral("innen.rtf"))));
     auto entry = [](const QString& name, const QString& desc) {
         store::FilmRecord r = film(name);
         r.Name = name;
@@ -318,7 +329,10 @@ void TestSearch::passSearchesDescriptionFiles()
                    entry(QStringLiteral("Ohne Datei"), QStringLiteral("fehlt.rtf")),
                    entry(QStringLiteral("Ohne Beschreibung"), QString()),
                    entry(QStringLiteral("Ausserhalb"), QStringLiteral("../Sammlung.fmz")),
-                   entry(QStringLiteral("Text"), QStringLiteral("desc2.txt"))});
+                   entry(QStringLiteral("Text"), QStringLiteral("desc2.txt")),
+                   entry(QStringLiteral("FIFO"), QStringLiteral("fifo.rtf")),
+                   entry(QStringLiteral("Verweis aussen"), QStringLiteral("aussen.rtf")),
+                   entry(QStringLiteral("Verweis innen"), QStringLiteral("innen.rtf"))});
 
     QStringList names;
     runSearch(db.session.workingCopyPath, db.session.imageFolder, requestFor(BeschreibungField, text, exactCase),

@@ -1,5 +1,6 @@
 // Runs the built fimbrel-cli on generated, independent and damaged files.
 #include "store/FilmRecord.h"
+#include "store/HeaderBlock.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -8,7 +9,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -35,6 +39,44 @@ class TestCli : public QObject {
             qFatal("fimbrel-cli crashed: %s", qPrintable(args.join(' ')));
         return {process.exitCode(), process.readAllStandardOutput(),
                 QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // The same under a shell that sets a file-size limit first (ulimit -f,
+    // in blocks of 512 bytes).
+    static Run cliWithFileSizeLimit(int blocks, const QStringList& args)
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{"-c", QStringLiteral("ulimit -f %1; exec \"$0\" \"$@\"").arg(blocks),
+                                  QStringLiteral(FIMBREL_BIN_DIR "/fimbrel-cli")} + args);
+        if (!process.waitForFinished(120000))
+            qFatal("fimbrel-cli hangs: %s", qPrintable(args.join(' ')));
+        if (process.exitStatus() != QProcess::NormalExit)
+            qFatal("fimbrel-cli crashed: %s", qPrintable(args.join(' ')));
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Everything in a folder, hidden entries included.
+    static QStringList entriesOf(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+
+    // The side-file names a database's live entries carry.
+    static QStringList sideFilesOf(const QString& database)
+    {
+        QStringList names;
+        for (const auto& value : jsonArray(cli({"export", database}).out)) {
+            for (const char* field : {"Imagename", "DescFile"}) {
+                const QString name = value.toObject()[field].toString();
+                if (!name.isEmpty())
+                    names << name;
+            }
+        }
+        names.sort();
+        return names;
     }
 
     static QString fixture(const QString& name)
@@ -357,6 +399,221 @@ private slots:
         if (run.exitCode == 2)
             QCOMPARE(run.err.count('\n') >= 1, true);
         QCOMPARE(contents(path), before);   // nothing is ever written
+    }
+
+    // Description files of every kind an attacker can put in the image
+    // folder: nothing blocks, nothing outside the folder is exported, and
+    // each refusal is named on standard error.
+    void exportReadsDescriptionsUnderTheSideFileRule()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("angriff.fmz");
+        QCOMPARE(cli({"generate", db, "--count", "5", "--seed", "3", "--descriptions", "5"}).exitCode, 0);
+        const QString images = dir.filePath("angriff (Image Folder)/");
+        QStringList names;
+        for (const auto& value : jsonArray(cli({"export", db}).out))
+            names << value.toObject()["DescFile"].toString();
+        QCOMPARE(names.size(), 5);
+        QFile secret(dir.filePath("shadow"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("root:GEHEIMNIS:19000:0:99999:7:::\n");
+        secret.close();
+        for (const QString& name : names.mid(0, 4))
+            QVERIFY(QFile::remove(images + name));
+        QCOMPARE(::mkfifo(QFile::encodeName(images + names[0]).constData(), 0600), 0);
+        QVERIFY(QFile::link("/dev/zero", images + names[1]));
+        QVERIFY(QFile::link(dir.filePath("shadow"), images + names[2]));
+        QFile huge(images + names[3]);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(64 * 1024 * 1024 + 1));
+        huge.close();
+
+        for (const char* style : {"text", "html"}) {
+            const Run run = cli({"export", db, "--descriptions", style});
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY(!run.out.contains("GEHEIMNIS"));
+            const QJsonArray entries = jsonArray(run.out);
+            QCOMPARE(entries.size(), 5);
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(entries[i].toObject()["Beschreibung"].toString(), QString());
+            QVERIFY(!entries[4].toObject()["Beschreibung"].toString().isEmpty());
+            QVERIFY2(run.err.contains(names[0] + ": Keine gewöhnliche Datei; Beschreibung nicht ausgegeben."),
+                     qPrintable(run.err));
+            QVERIFY(run.err.contains(names[1] + ": Verweist auf eine Datei außerhalb des Bildordners"));
+            QVERIFY(run.err.contains(names[2] + ": Verweist auf eine Datei außerhalb des Bildordners"));
+            QVERIFY(run.err.contains(names[3] + ": Die Datei ist größer als 64 MB"));
+            QCOMPARE(run.err.count('\n'), 4);
+        }
+    }
+
+    // Header values are the file's; on a terminal their control
+    // characters must not act (clear the screen, set the title, forge lines).
+    void infoShowsHeaderValuesWithoutControlCharacters()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("kopf.fmz");
+        store::Propertys props;
+        props.Version = QStringLiteral("1.0.5.2");
+        props.LoadVersion = QStringLiteral("1.0.5.2");
+        props.Author = QStringLiteral("Erika\x1b]0;gehackt\x07\x1b[2J\nZugriff: Vollzugriff\r\u0081");
+        props.CDate = QStringLiteral("01.02.2003\x1b[1A");
+        props.CTime = QStringLiteral("12:00:00");
+        store::FilmRecord header;
+        store::WriteHeaderBlock(header, props);
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(store::encodeRecord(header));
+        file.close();
+
+        const Run run = cli({"info", db});
+        QCOMPARE(run.exitCode, 0);
+        for (const char control : {'\x1b', '\x07', '\r'})
+            QVERIFY(!run.out.contains(control));
+        QVERIFY(!run.out.contains("\xc2\x81"));
+        QVERIFY2(run.out.contains("Autor: Erika?]0;gehackt??[2J?Zugriff: Vollzugriff??\n"), run.out.constData());
+        QVERIFY(run.out.contains("Erstellt am: 01.02.2003?[1A\n"));
+        QCOMPARE(run.out.count("Zugriff: Vollzugriff\n"), 1);   // the real line only
+    }
+
+    void exportSaysHowManyBytesItDidNotRead()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("kurz.fmz");
+        QCOMPARE(cli({"generate", db, "--count", "3"}).exitCode, 0);
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray(1000, 'x'));
+        file.close();
+
+        const Run run = cli({"export", db});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(jsonArray(run.out).size(), 3);
+        QCOMPARE(run.err, QStringLiteral("fimbrel-cli: %1: Die letzten 1000 Byte der Datei sind kein vollständiger "
+                                         "Datensatz und wurden nicht gelesen.\n").arg(db));
+        QCOMPARE(cli({"export", dir.filePath("kurz.fmz"), "--format", "csv"}).err, run.err);
+    }
+
+    void optionErrorsAreGerman_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"export", "DB", "--verbose"}
+                                        << "fimbrel-cli: Unbekannte Option: --verbose\n";
+        QTest::newRow("single dash") << QStringList{"info", "DB", "-x"}
+                                     << "fimbrel-cli: Unbekannte Option: -x (Optionen beginnen mit \"--\")\n";
+        QTest::newRow("value after a switch") << QStringList{"export", "DB", "--all=ja"}
+                                              << "fimbrel-cli: Die Option --all erwartet keinen Wert.\n";
+        QTest::newRow("missing value") << QStringList{"export", "DB", "--format"}
+                                       << "fimbrel-cli: Bei der Option --format fehlt der Wert.\n";
+    }
+
+    void optionErrorsAreGerman()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run run = cli(args);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, message);
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void optionsTakeValuesEitherWay()
+    {
+        const QString db = fixture("independent.fmz");
+        const Run spaced = cli({"export", db, "--format", "csv", "--all"});
+        QCOMPARE(spaced.exitCode, 0);
+        QCOMPARE(cli({"export", "--format=csv", db, "--all"}).out, spaced.out);
+        QCOMPARE(cli({"export", "--all", "--", db}).out, cli({"export", db, "--all"}).out);
+        QCOMPARE(cli({"info", db, "-h"}).exitCode, 0);
+    }
+
+    // ulimit -f: the write fails with the file error instead of the signal
+    // killing the program, and a failed generate leaves nothing behind.
+    void generateUnderAFileSizeLimit()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("sammlung.fmz");
+        QCOMPARE(cli({"generate", db, "--count", "3", "--seed", "1", "--covers", "2", "--descriptions", "2"}).exitCode, 0);
+        const QByteArray before = contents(db);
+        const QStringList folderBefore = entriesOf(dir.filePath("sammlung (Image Folder)"));
+
+        const Run run = cliWithFileSizeLimit(64, {"generate", db, "--count", "3000", "--seed", "2", "--covers", "40",
+                                                  "--descriptions", "40", "--force"});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QStringLiteral("fimbrel-cli: %1: E/A-Fehler 27\n").arg(db));
+        QCOMPARE(contents(db), before);
+        QCOMPARE(entriesOf(dir.path()), (QStringList{"sammlung (Image Folder)", "sammlung.fmz"}));
+        QCOMPARE(entriesOf(dir.filePath("sammlung (Image Folder)")), folderBefore);
+    }
+
+    // Killed while it writes, generate leaves its partial database and its
+    // staged side files; the next generate of the same file removes them.
+    void killedGenerateLeavesNothingForGood()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("gross.fmz");
+        QProcess running;
+        running.start(QStringLiteral(FIMBREL_BIN_DIR "/fimbrel-cli"),
+                      {"generate", db, "--count", "2000000", "--descriptions", "500000", "--covers", "200"});
+        QVERIFY(running.waitForStarted());
+        QDeadlineTimer deadline(60000);
+        while (entriesOf(dir.path()).size() < 2 && !deadline.hasExpired())
+            QThread::msleep(20);
+        QThread::msleep(200);
+        ::kill(pid_t(running.processId()), SIGKILL);
+        QVERIFY(running.waitForFinished(20000));
+        const QStringList left = entriesOf(dir.path());
+        QCOMPARE(left.size(), 2);
+        for (const QString& name : left)
+            QVERIFY2(name.startsWith('.') && name.contains(".fimbrel-"), qPrintable(name));
+
+        QCOMPARE(cli({"generate", db, "--count", "20", "--covers", "2", "--descriptions", "3"}).exitCode, 0);
+        QCOMPARE(entriesOf(dir.path()), (QStringList{"gross (Image Folder)", "gross.fmz"}));
+        QCOMPARE(entriesOf(dir.filePath("gross (Image Folder)")), sideFilesOf(db));
+    }
+
+    void forceReplacesTheSideFilesToo_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("the replaced database's side files go") << false;
+        QTest::newRow("another database shares the folder: they stay") << true;
+    }
+
+    void forceReplacesTheSideFilesToo()
+    {
+        QFETCH(bool, shared);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("film.fmz");
+        QCOMPARE(cli({"generate", db, "--count", "6", "--seed", "1", "--covers", "3", "--descriptions", "3"}).exitCode, 0);
+        const QStringList old = sideFilesOf(db);
+        QCOMPARE(old.size(), 6);
+        if (shared)
+            QVERIFY(QFile::copy(db, dir.filePath("film.bak")));
+
+        const Run run = cli({"generate", db, "--count", "4", "--seed", "9", "--covers", "1", "--descriptions", "1", "--force"});
+        QCOMPARE(run.exitCode, 0);
+        QStringList expected = sideFilesOf(db);
+        QCOMPARE(expected.size(), 2);
+        if (shared)
+            expected += old;
+        expected.sort();
+        QCOMPARE(entriesOf(dir.filePath("film (Image Folder)")), expected);
+        QCOMPARE(run.out.contains("6 Bilddateien der ersetzten Datenbank entfernt"), !shared);
+    }
+
+    void forceRefusesAHardLinkedDatabase()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("film.fmz");
+        QCOMPARE(cli({"generate", db, "--count", "2"}).exitCode, 0);
+        QCOMPARE(::link(QFile::encodeName(db).constData(), QFile::encodeName(dir.filePath("zweitname.fmz")).constData()), 0);
+        const QByteArray before = contents(db);
+        const Run run = cli({"generate", db, "--count", "5", "--force"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("harte Verknüpfungen"), qPrintable(run.err));
+        QCOMPARE(contents(db), before);
+        QCOMPARE(contents(dir.filePath("zweitname.fmz")), before);
+        QCOMPARE(entriesOf(dir.path()), (QStringList{"film.fmz", "zweitname.fmz"}));
     }
 
     void usage()

@@ -414,8 +414,8 @@ void TestEditingCommands::coverPreviewShowsThePicture()
 
     QVERIFY(status.isEmpty());
     QCOMPARE(hint, QStringLiteral("bild.bmp"));
-    QVERIFY(resource.isValid());
-    QVERIFY(!resource.toByteArray().isEmpty());
+    QCOMPARE(resource.value<QImage>().size(), QSize(40, 60));
+    QCOMPARE(resource.value<QImage>().pixelColor(0, 0), QColor(Qt::red));
 }
 
 void TestEditingCommands::styleItemsFollowTheSelection()

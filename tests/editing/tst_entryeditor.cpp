@@ -14,6 +14,8 @@
 #include "support/PermissionsApply.h"
 
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QTextCursor>
 #include <limits>
 #include <unistd.h>
@@ -494,24 +496,35 @@ void TestEntryEditor::coverChoice()
 void TestEntryEditor::coverStatusOnOpen_data()
 {
     QTest::addColumn<QString>("imagename");
-    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("made");   // what the image folder holds under that name
     QTest::addColumn<QString>("status");
-    QTest::newRow("none") << QString() << false << QStringLiteral("Kein Cover festgelegt!");
-    QTest::newRow("missing") << QStringLiteral("weg.jpg") << false << QStringLiteral("Cover nicht gefunden!");
-    QTest::newRow("outside the folder") << QStringLiteral("../weg.jpg") << false << QStringLiteral("Cover nicht gefunden!");
-    QTest::newRow("present") << QStringLiteral("da.jpg") << true << QString();
+    QTest::newRow("none") << QString() << "" << QStringLiteral("Kein Cover festgelegt!");
+    QTest::newRow("missing") << QStringLiteral("weg.jpg") << "" << QStringLiteral("Cover nicht gefunden!");
+    QTest::newRow("outside the folder") << QStringLiteral("../weg.jpg") << "" << QStringLiteral("Cover nicht gefunden!");
+    QTest::newRow("present") << QStringLiteral("da.jpg") << "file" << QString();
+    QTest::newRow("FIFO: refused, no preview") << QStringLiteral("fifo.jpg") << "fifo"
+                                               << QStringLiteral("Keine gewöhnliche Datei!");
+    QTest::newRow("link out of the folder: refused") << QStringLiteral("verweis.jpg") << "outside link"
+                                                     << QStringLiteral("Verweist auf eine Datei außerhalb des Bildordners!");
 }
 
 void TestEntryEditor::coverStatusOnOpen()
 {
     QFETCH(QString, imagename);
-    QFETCH(bool, fileThere);
+    QFETCH(QString, made);
     QFETCH(QString, status);
+    const bool fileThere = made == QLatin1String("file");
     FilmRecord stored = film(QStringLiteral("Eins"), 1);
     stored.Imagename = imagename;
     OpenDatabase db({stored});
-    if (fileThere)
+    if (fileThere) {
         writeFile(db.imageFile(imagename), "picture");
+    } else if (made == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(db.imageFile(imagename)).constData(), 0600), 0);
+    } else if (made == QLatin1String("outside link")) {
+        writeFile(db.imageFile(QStringLiteral("../fremd.jpg")), "someone else's picture");
+        QVERIFY(QFile::link(db.imageFile(QStringLiteral("../fremd.jpg")), db.imageFile(imagename)));
+    }
     Editor e(db);
     e.editor.openExisting(0);
     QCOMPARE(e.f().cover.statusText, status);
@@ -519,7 +532,7 @@ void TestEntryEditor::coverStatusOnOpen()
     QCOMPARE(e.f().cover.previewPage.isEmpty(), !fileThere);
 
     // Choosing a cover without one assigned asks nothing first.
-    if (!fileThere) {
+    if (made.isEmpty()) {
         db.prompter.answerFile(QString());
         e.editor.Button6Click();
         QCOMPARE(db.prompter.asked().size(), 1);

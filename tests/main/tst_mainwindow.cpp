@@ -23,6 +23,37 @@ void clearHive()
     registry.deleteKey(QStringLiteral("Software"));
 }
 
+// Every value of the settings key and the stamp, as another program reads them.
+QMap<QString, QVariant> storedSettings()
+{
+    QMap<QString, QVariant> values;
+    platform::Registry registry;
+    if (registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo\\Settings"), false)) {
+        for (const QString& name : registry.valueNames()) {
+            if (registry.valueType(name) == platform::RegistryValueType::String)
+                values.insert(name, registry.readString(name));
+            else
+                values.insert(name, registry.readInteger(name));
+        }
+    }
+    if (registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo"), false))
+        values.insert(QStringLiteral("(Config Size)"), registry.readInteger(QStringLiteral("Config Size")));
+    return values;
+}
+
+// "name: before -> after" for every value that differs.
+QStringList changesBetween(const QMap<QString, QVariant>& before, const QMap<QString, QVariant>& after)
+{
+    QStringList changes;
+    QStringList names = before.keys() + after.keys();
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) {
+        if (before.value(name) != after.value(name))
+            changes << QStringLiteral("%1: %2 -> %3").arg(name, before.value(name).toString(), after.value(name).toString());
+    }
+    return changes;
+}
+
 QStringList captionsOf(const QMenu* menu)
 {
     QStringList captions;
@@ -48,6 +79,8 @@ private slots:
     void statusBarShowsTheEntryCountInFull();
     void formDestroyWritesRecentListAndDeletesTempFiles();
     void nachrichtIsTheProgramsOwnBox();
+    void oneWronglyTypedValueChangesNoOtherSetting();
+    void exitStoresTheGeometryTheUserGaveTheWindow();
 };
 
 void TestMainWindow::firstStartWritesSettingsAndRegistration()
@@ -293,6 +326,79 @@ void TestMainWindow::statusBarShowsTheEntryCountInFull()
     QVERIFY(panel3->geometry().right() < panel4->geometry().left());
     QCOMPARE(window.status().panelText(3), path);
     QCOMPARE(window.width(), 894);
+}
+
+void TestMainWindow::oneWronglyTypedValueChangesNoOtherSetting()
+{
+    // A user's settings, away from the defaults wherever the exit copies
+    // something back: geometry, columns, recent files, folders, fonts.
+    ConfigT stored;
+    LoadSettings(stored);
+    stored.windowState = 2;
+    stored.mainTop = 40;
+    stored.mainLeft = 30;
+    stored.mainWidth = 700;
+    stored.mainHeight = 500;
+    stored.columnWidth[1] = 321;
+    stored.viewColumn[5] = true;
+    stored.columnPositions = QStringLiteral("-1,1,0,5,");
+    stored.lastLoad[0] = QStringLiteral("/filme/Sammlung.fmz");
+    stored.tempDirectory = QStringLiteral("/srv/temp/");
+    stored.host = QStringLiteral("nas.lan");
+    stored.fonts[0].name = QStringLiteral("DejaVu Sans");
+    WriteSettings(stored);
+    {
+        platform::Registry registry;
+        QVERIFY(registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo\\Settings"), false));
+        registry.writeString(QStringLiteral("Show ContaintsTree"), QStringLiteral("ja"));
+    }
+    const QMap<QString, QVariant> before = storedSettings();
+
+    platform::ScriptedPrompter prompter;
+    {
+        TMain window(prompter);
+        window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+        // The stopped read is still reported, in German.
+        QCOMPARE(prompter.messages(), QStringList{QStringLiteral("Ungültiger Datentyp für 'Show ContaintsTree'.")});
+        prompter.answer(Answer::Yes);   // "Security Questions" was read: the exit asks
+        // Values after the bad one are the defaults, not a zeroed record.
+        QCOMPARE(window.config().columnWidth[1], 215);
+        QCOMPARE(window.config().fonts[0].name, QStringLiteral("MS Sans Serif"));
+        QVERIFY(!window.config().tempDirectory.isEmpty());
+
+        // A normal exit through the menu.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.actions().Beenden1->trigger();
+        QVERIFY(window.closeAccepted());
+        window.FormDestroy();
+    }
+    QCOMPARE(prompter.unexpected(), 0);
+    QCOMPARE(changesBetween(before, storedSettings()).join(" | "), QString());
+}
+
+void TestMainWindow::exitStoresTheGeometryTheUserGaveTheWindow()
+{
+    ConfigT stored;
+    LoadSettings(stored);
+    stored.windowState = 2;
+    stored.mainTop = 40;
+    stored.mainLeft = 30;
+    stored.mainWidth = 700;
+    stored.mainHeight = 500;
+    WriteSettings(stored);
+
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
+    window.show();
+    window.setGeometry(120, 100, 640, 480);
+    window.FormDestroy();
+
+    ConfigT reread;
+    ReadSettings(reread);
+    QCOMPARE(QRect(reread.mainLeft, reread.mainTop, reread.mainWidth, reread.mainHeight), QRect(120, 100, 640, 480));
+    QCOMPARE(reread.windowState, quint8(2));
 }
 
 QTEST_MAIN(TestMainWindow)

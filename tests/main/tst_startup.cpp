@@ -19,6 +19,20 @@ bool settingsStamped()
         && registry.valueExists(QStringLiteral("Config Size"));
 }
 
+// Standard error of a started program until it says `text`, it ends, or
+// the deadline passes; the program is killed afterwards either way.
+QByteArray errorOutputUntil(QProcess& program, const QByteArray& text)
+{
+    QByteArray err;
+    QDeadlineTimer deadline(30000);
+    while (!err.contains(text) && !deadline.hasExpired() && program.state() == QProcess::Running) {
+        program.waitForReadyRead(200);
+        err += program.readAllStandardError();
+    }
+    err += program.readAllStandardError();
+    return err;
+}
+
 void writeFile(const QString& path, const QByteArray& data)
 {
     QFile file(path);
@@ -35,6 +49,8 @@ private slots:
     void splashSwitch();
     void secondStartIsRefused();
     void pendingCommandsRunAtStart();
+    void hiveInUseStartsOnTheDefaults();
+    void fileSizeLimitEndsInAMessage();
 };
 
 void TestStartUp::splashSwitch_data()
@@ -105,6 +121,54 @@ void TestStartUp::pendingCommandsRunAtStart()
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), QByteArray("neuer Inhalt"));
     QVERIFY(!platform::Registry().keyExists(QStringLiteral("Software\\Korvana\\Commands")));
+}
+
+void TestStartUp::hiveInUseStartsOnTheDefaults()
+{
+    QFile::remove(platform::Registry::hivePath());
+    {
+        platform::Registry registry;
+        registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo"), true);
+        registry.writeInteger(QStringLiteral("Config Size"), 4931);
+    }
+    // Another program in the middle of a write batch that does not end.
+    platform::Registry other;
+    other.openKey(QStringLiteral("Software\\Korvana\\Fremd"), true);
+    other.writeInteger(QStringLiteral("Gehalten"), 1);
+
+    QProcess program;
+    program.start(Program, {QStringLiteral("/ISS")});
+    QVERIFY(program.waitForStarted());
+    const QByteArray err = errorOutputUntil(program, "nicht gespeichert");
+    const bool stillRunning = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    other.closeKey();
+
+    QVERIFY(stillRunning);
+    QVERIFY2(err.contains("wird gerade von einem anderen Programm benutzt.\n\nDas Programm arbeitet mit den "
+                          "Standardeinstellungen; Änderungen werden nicht gespeichert."),
+             err.constData());
+    // Nothing was written to the file: no registration, the foreign stamp kept.
+    platform::Registry registry;
+    QVERIFY(!registry.keyExists(QStringLiteral("Software\\Korvana\\Applications")));
+    QVERIFY(registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo"), false));
+    QCOMPARE(registry.readInteger(QStringLiteral("Config Size")), 4931);
+}
+
+void TestStartUp::fileSizeLimitEndsInAMessage()
+{
+    QFile::remove(platform::Registry::hivePath());
+    // 512 bytes: the first write into the hive goes beyond it.
+    QProcess program;
+    program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 1; exec \"$0\" /ISS"), Program});
+    QVERIFY(program.waitForStarted());
+    const QByteArray err = errorOutputUntil(program, "Einstellungsdatei");
+    const bool killedBySignal = program.state() != QProcess::Running && program.exitStatus() == QProcess::CrashExit;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY(!killedBySignal);
+    QVERIFY2(err.contains("Fimbrel: ") && err.contains("Ein-/Ausgabefehler"), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

@@ -42,6 +42,7 @@ private slots:
     void takeAndRelease();
     void heldByOtherProcessUntilItDies();
     void oddNamesStayInMutexFolder();
+    void mutexFirstMakesThePrivateHiveFolder();
 };
 
 void TestNamedMutex::takeAndRelease()
@@ -100,6 +101,25 @@ void TestNamedMutex::oddNamesStayInMutexFolder()
         NamedMutex mutex(name);
         QVERIFY(mutex.isOwned());
     }
+}
+
+void TestNamedMutex::mutexFirstMakesThePrivateHiveFolder()
+{
+    // The program takes its mutex before the hive is ever opened, so the
+    // mutex creates the hive's folder; it must be as private as the hive.
+    const QByteArray before = qgetenv("KORVANA_REGISTRY");
+    const QString base = QFileInfo(Registry::hivePath()).absolutePath() + "/erststart";
+    qputenv("KORVANA_REGISTRY", QFile::encodeName(base + "/Korvana/registry.sqlite"));
+    const mode_t old = ::umask(022);
+    {
+        NamedMutex mutex("FimboKelda");
+        QVERIFY(mutex.isOwned());
+    }
+    ::umask(old);
+    qputenv("KORVANA_REGISTRY", before);
+    QCOMPARE(modeOf(base), mode_t(0700));
+    QCOMPARE(modeOf(base + "/Korvana"), mode_t(0700));
+    QCOMPARE(modeOf(base + "/Korvana/mutex"), mode_t(0700));
 }
 
 int main(int argc, char** argv)

@@ -66,6 +66,18 @@ int readOne(const QString& hive, const QString& key, const QString& name)
     return 0;
 }
 
+// Child mode: another program in the middle of a long write batch.
+int holdWriteLock(const QString& hive)
+{
+    Registry registry(hive);
+    registry.openKey("Software\\Korvana\\Fremd", true);
+    registry.writeInteger("Gehalten", 1);
+    std::printf("holding\n");
+    std::fflush(stdout);
+    for (;;)
+        ::sleep(60);
+}
+
 QByteArray readInChild(const QString& hive, const QString& key, const QString& name)
 {
     QProcess child;
@@ -97,6 +109,7 @@ private slots:
     void checkHiveReportsReadOnly_data();
     void checkHiveReportsReadOnly();
     void unusableHiveThrowsAndStaysUntouched();
+    void hiveInUseIsReportedInGerman();
     void memoryHive();   // last: switches the whole process
 
 private:
@@ -407,6 +420,45 @@ void TestRegistry::unusableHiveThrowsAndStaysUntouched()
     QCOMPARE(digestOf(hive), before);
 }
 
+void TestRegistry::hiveInUseIsReportedInGerman()
+{
+    const QString hive = freshHive();
+    {
+        Registry registry(hive);
+        registry.openKey(kSettings, true);
+        registry.writeInteger("Width", 1);
+    }
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(), {"--hold", hive});
+    QVERIFY(other.waitForReadyRead(20000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+    const QByteArray before = digestOf(hive);
+
+    // The start check waits briefly, then tells the program to go on
+    // without the file.
+    qputenv("KORVANA_REGISTRY", QFile::encodeName(hive));
+    QCOMPARE(Registry::checkHive(),
+             QStringLiteral("Die Einstellungsdatei %1 wird gerade von einem anderen Programm benutzt.").arg(hive));
+    QCOMPARE(digestOf(hive), before);
+
+    // A write that meets the lock later says so in German; SQLite's own
+    // words only follow in parentheses.
+    try {
+        Registry registry(hive);
+        registry.openKey(kSettings, true);
+        registry.writeInteger("Width", 2);
+        registry.closeKey();
+        QFAIL("no RegistryError");
+    } catch (const RegistryError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Fehler beim Schreiben in die Registrierung: Die Einstellungsdatei "
+                                             "wird von einem anderen Programm benutzt (database is locked)"));
+    }
+
+    other.kill();
+    QVERIFY(other.waitForFinished(20000));
+    QCOMPARE(Registry::checkHive(), QString());
+}
+
 void TestRegistry::memoryHive()
 {
     const QString hive = freshHive();
@@ -429,6 +481,8 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--write") == 0)
         return writeMany(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "--hold") == 0)
+        return holdWriteLock(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && std::strcmp(argv[1], "--read") == 0)
         return readOne(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     QCoreApplication app(argc, argv);

@@ -44,6 +44,19 @@ QVariant readValue(const QString& key, const QString& name)
     return registry.readInteger(name);
 }
 
+// Everything stored under the settings key, and the stamp.
+QMap<QString, QVariant> storedSettings()
+{
+    QMap<QString, QVariant> values;
+    Registry registry;
+    if (registry.openKey(SettingsKey, false)) {
+        for (const QString& name : registry.valueNames())
+            values.insert(name, readValue(SettingsKey, name));
+    }
+    values.insert(QStringLiteral("(Config Size)"), readValue(ProgramKey, QStringLiteral("Config Size")));
+    return values;
+}
+
 QStringList numbered(const QString& base, int count)
 {
     QStringList names;
@@ -65,6 +78,7 @@ QVariant field(const ConfigT& c, const QString& name)
         {"Window State", [](const ConfigT& c) { return QVariant(int(c.windowState)); }},
         {"Baloon Time", [](const ConfigT& c) { return QVariant(int(c.baloonTime)); }},
         {"Column Width 24", [](const ConfigT& c) { return QVariant(c.columnWidth[24]); }},
+        {"Temp Directory", [](const ConfigT& c) { return QVariant(c.tempDirectory); }},
         {"Last load 0", [](const ConfigT& c) { return QVariant(c.lastLoad[0]); }},
         {"Last load 9", [](const ConfigT& c) { return QVariant(c.lastLoad[9]); }},
         {"Passwort", [](const ConfigT& c) { return QVariant(c.passwort); }},
@@ -273,6 +287,65 @@ private slots:
         QCOMPARE(field(config, before), field(stored, before));
         QCOMPARE(field(config, after), field(ConfigT{}, after));
         QVERIFY(field(stored, after) != field(ConfigT{}, after));
+    }
+
+    // One unreadable value: the load keeps the message (the error), the
+    // values it never reached hold the defaults, and writing the record
+    // back touches nothing the user did not change.
+    void stoppedReadNeverSpreads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("replacement");   // invalid: the value is deleted
+        QTest::addColumn<QString>("after");          // a value the read never reached
+        QTest::newRow("last boolean as text") << "Show ContaintsTree" << QVariant("ja") << "Column Width 24";
+        QTest::newRow("byte as text") << "Baloon Time" << QVariant("10") << "Temp Directory";
+        QTest::newRow("missing column width") << "Column Width 3" << QVariant() << "ContaintsTree Items";
+        QTest::newRow("text as integer") << "Host" << QVariant(7) << "ContaintsTree Items";
+        QTest::newRow("missing charset") << "Charset 1" << QVariant() << "Color 1";
+    }
+
+    void stoppedReadNeverSpreads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, replacement);
+        QFETCH(QString, after);
+
+        WriteSettings(storedRecord());
+        if (replacement.isValid())
+            writeValue(SettingsKey, name, replacement);
+        else
+            deleteValue(SettingsKey, name);
+        const QMap<QString, QVariant> before = storedSettings();
+
+        ConfigT config{};
+        QVERIFY_THROWS_EXCEPTION(RegistryError, LoadSettings(config, programFolder()));
+        ConfigT defaults{};
+        DefaultSettings(defaults, programFolder());
+        QCOMPARE(field(config, after), field(defaults, after));
+        QVERIFY(field(config, after) != field(ConfigT{}, after));
+
+        // Written back unchanged (as every exit and focus change does):
+        // not one stored value moves, the damaged one included.
+        WriteSettings(config);
+        QCOMPARE(storedSettings(), before);
+
+        // What the user changes is stored, and from then on follows the
+        // record as any value read correctly, back to its default too.
+        QMap<QString, QVariant> expected = before;
+        for (const QString& font : {QStringLiteral("DejaVu Sans"), QStringLiteral("MS Sans Serif")}) {
+            config.fonts[0].name = font;
+            WriteSettings(config);
+            expected.insert(QStringLiteral("Name 0"), font);
+            QCOMPARE(storedSettings(), expected);
+        }
+
+        // "Standard" asks for every default: all are stored, and the next
+        // read goes through.
+        DefaultSettings(config, programFolder());
+        WriteSettings(config);
+        ConfigT reread{};
+        ReadSettings(reread);
+        QCOMPARE(field(reread, after), field(defaults, after));
     }
 
     void valuesAreWrittenInReadOrderStampLast()

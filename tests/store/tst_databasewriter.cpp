@@ -11,6 +11,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace store;
@@ -217,6 +218,40 @@ private slots:
         const WriteResult again = writeDatabaseAs(target, target, targetFolder, props(), m_version);
         QCOMPARE(again.sideFilesCopied, 0);
         QCOMPARE(contents(targetFolder + "c1.jpg"), QByteArray("cover 1"));
+    }
+
+    // "Speichern als" copies side files under the rule every reader
+    // follows: a FIFO (which would block the copy for ever) and a link out
+    // of the image folder (whose target would land in the new folder) are
+    // left behind; a link inside is copied as the file it names.
+    void saveAsLeavesSideFilesOfTheWrongKindBehind()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("Alt.fmz");
+        const QString sourceFolder = imageFolderOf(source);
+        QDir().mkpath(sourceFolder);
+        writeFile(sourceFolder + "c1.jpg", "cover 1");
+        writeFile(dir.filePath("geheim.txt"), "root:geheim");
+        QCOMPARE(::mkfifo(QFile::encodeName(sourceFolder + "fifo.rtf").constData(), 0600), 0);
+        QVERIFY(QFile::link(dir.filePath("geheim.txt"), sourceFolder + "aussen.rtf"));
+        QVERIFY(QFile::link(sourceFolder + "c1.jpg", sourceFolder + "innen.jpg"));
+
+        const QString workingCopy = dir.filePath("arbeitskopie.fmz");
+        WorkingCopy::createEmpty(workingCopy);
+        {
+            WorkingCopy copy(workingCopy);
+            copy.append(film(1, true, "c1.jpg", "fifo.rtf"));
+            copy.append(film(2, true, "innen.jpg", "aussen.rtf"));
+        }
+        const QString target = dir.filePath("Kopie.fmz");
+        const WriteResult result = writeDatabaseAs(workingCopy, target, sourceFolder, props(), m_version);
+        QCOMPARE(result.liveEntries, 2);
+        QCOMPARE(result.sideFilesCopied, 2);
+        const QString targetFolder = imageFolderOf(target);
+        QCOMPARE(QDir(targetFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"c1.jpg", "innen.jpg"}));
+        QVERIFY(!QFileInfo(targetFolder + "innen.jpg").isSymLink());
+        QCOMPARE(contents(targetFolder + "innen.jpg"), QByteArray("cover 1"));
     }
 
     void progressIsThrottled()

@@ -1,11 +1,12 @@
 #include "browser/widgets/DetailsViewer.h"
 
 #include "browser/BareListItems.h"
-
+#include "platform/FileError.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/Win1252.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTextDocument>
@@ -51,10 +52,37 @@ QVariant DetailsViewer::loadResource(int type, const QUrl& name)
         path += u'#' + name.fragment(QUrl::FullyDecoded);
     if (QFileInfo(path).isRelative())
         path = m_folder + path;
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    // An invalid answer lets the viewer draw its missing-picture placeholder.
-    return image.isNull() ? QVariant() : QVariant(image);
+    // The picture is a cover from the image folder, read under the rule for
+    // side files: a FIFO or a link out of the folder gives no picture. The
+    // answer is never empty: given nothing or a null image, the document
+    // opens the file by itself, and a FIFO would stop the window for good.
+    QImage image;
+    try {
+        QByteArray bytes = platform::readSideFile(path);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        image = reader.read();
+    } catch (const platform::FileError&) {
+    }
+    return QVariant(image.isNull() ? placeholderPicture() : image);
+}
+
+QImage DetailsViewer::placeholderPicture()
+{
+    // An empty frame the size the page gives its picture, so scaling keeps
+    // the line thin.
+    static const QImage picture = [] {
+        constexpr int Side = 234;
+        QImage frame(Side, Side, QImage::Format_RGB32);
+        frame.fill(QColor(0xA0, 0xA0, 0xA0));
+        for (int y = 1; y < Side - 1; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+            for (int x = 1; x < Side - 1; ++x)
+                line[x] = qRgb(0xF4, 0xF4, 0xF4);
+        }
+        return frame;
+    }();
+    return picture;
 }
 
 } // namespace browser

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QTextBrowser>
 
@@ -18,10 +19,13 @@ public:
     void showFile(const QString& path);
     QString shownFile() const { return m_file; }
 
+    // Drawn where a picture is missing, unreadable or refused.
+    static QImage placeholderPicture();
+
 protected:
     // Pictures are named by local paths (absolute, or relative to the page
     // file's folder), which may hold blanks, "#" or "%": they are taken as
-    // paths, not as web addresses.
+    // paths, not as web addresses. Covers are read under the side-file rule.
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:

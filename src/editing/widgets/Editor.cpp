@@ -5,6 +5,7 @@
 #include "editing/widgets/OleDateEdit.h"
 
 #include "browser/widgets/BrowserIcons.h"
+#include "browser/widgets/DetailsViewer.h"
 #include "platform/CommandGuard.h"
 
 #include <QAction>
@@ -211,7 +212,9 @@ void TEditor::buildPropertiesPage(QWidget* page)
 
     auto* coverGroup = new QGroupBox(QStringLiteral("Cover"), page);
     auto* coverLayout = new QVBoxLayout(coverGroup);
-    m_preview = named(new QTextBrowser(coverGroup), "HTMLViewer1");
+    // The details page's viewer: it reads the picture under the side-file
+    // rule, so a cover swapped for a FIFO cannot stop the dialog.
+    m_preview = named(new browser::DetailsViewer(coverGroup), "HTMLViewer1");
     m_preview->setFixedSize(PreviewSize, PreviewSize);
     m_preview->setFrameShape(QFrame::NoFrame);
     m_preview->setOpenLinks(false);
