@@ -17,7 +17,7 @@
 #include "browser/widgets/EntryBrowser.h"
 
 #include "settings/ConfigT.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/DatabaseView.h"
 #include "store/HeaderScan.h"
 #include "store/SideFiles.h"
@@ -164,12 +164,8 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     platform::ScriptedPrompter prompter;
     SilentView view;
     BenchShell shell;
-    store::DatabaseSession session(config, prompter, view, platform::ownFileVersion());
-    session.workingCopyPath = workingCopy;
-    session.imageFolder = store::imageFolderOf(database);
-    session.accessMode = store::FullAccess;
-    session.open = true;
-    session.loaded = true;
+    store::Database opened(config, prompter, view, platform::ownFileVersion());
+    opened.adoptWorkingCopy({.databasePath = database, .workingCopyPath = workingCopy});
 
     std::vector<double> read, open, page, logic;
     const double baseMb = statusMegabytes("VmRSS:");
@@ -177,7 +173,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     qint64 rows = 0;
     for (int run = 0; run < runs; ++run) {
         read.push_back(millis([&] { plainRead(database); }));
-        browser::EntryBrowser browser(config, session, shell);
+        browser::EntryBrowser browser(config, opened, shell);
         browser.SetColumns();
         resetPeakMemory();
         open.push_back(millis([&] {
@@ -215,7 +211,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     print("rss_before_open_" + label + "_mb", baseMb, "MB");
 
     // The operations on an open page.
-    browser::EntryBrowser browser(config, session, shell);
+    browser::EntryBrowser browser(config, opened, shell);
     browser.SetColumns();
     browser.InhaltAnzeigen2();
     browser::EntryListModel& model = browser.model();
@@ -254,7 +250,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         request.kind = browser::search::TextKind;
         hits = 0;
         return millis([&] {
-            browser::search::runSearch(workingCopy, session.imageFolder, request,
+            browser::search::runSearch(workingCopy, database.imageFolder(), request,
                                        [&](qint64, const store::FilmRecord&) { ++hits; });
         });
     };

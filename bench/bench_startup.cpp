@@ -18,7 +18,7 @@
 #include "main/StartUp.h"
 #include "platform/widgets/QtPrompter.h"
 #include "settings/SettingsStore.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/widgets/PwForm.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "richtext/DescriptionFiles.h"
 #include "richtext/RtfToHtml.h"
 #include "settings/ConfigT.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/SideFiles.h"
 #include "store/WorkingCopy.h"
 
@@ -41,15 +41,15 @@ qint64 findRecordByImageName(const QString& workingCopyPath, const QString& file
     return found;
 }
 
-DetailsCommand::DetailsCommand(const ConfigT& config, store::DatabaseSession& session)
+DetailsCommand::DetailsCommand(const ConfigT& config, store::Database& database)
     : m_config(config)
-    , m_session(session)
+    , m_database(database)
 {
 }
 
 QString DetailsCommand::pagePath() const
 {
-    return m_session.tempFolder() + QLatin1String(PageFileName);
+    return m_database.tempFolder() + QLatin1String(PageFileName);
 }
 
 std::optional<DetailsShown> DetailsCommand::run(std::optional<qint64> selectedKey)
@@ -58,20 +58,19 @@ std::optional<DetailsShown> DetailsCommand::run(std::optional<qint64> selectedKe
         return std::nullopt;
     const qint64 index = galleryEntry != -1 ? galleryEntry : *selectedKey;
 
-    m_session.readCurrent(index);
-    const store::FilmRecord& record = m_session.current;
-    m_fragment = descriptionFragmentFor(m_session.imageFolder, record.DescFile);
+    m_database.readCurrent(index);
+    const store::FilmRecord& record = m_database.current();
+    m_fragment = descriptionFragmentFor(m_database.imageFolder(), record.DescFile);
 
     DetailsShown shown;
     shown.recordIndex = index;
     shown.pagePath = pagePath();
     WriteDetailsPage(record, shown.pagePath,
-                     PageContext{m_session.imageFolder, m_fragment, m_session.accessMode});
-    if (!m_session.tempFiles.contains(shown.pagePath))
-        m_session.tempFiles << shown.pagePath;
+                     PageContext{m_database.imageFolder(), m_fragment, m_database.accessMode()});
+    m_database.addTempFile(shown.pagePath);
     shown.caption = detailsCaption(record.Name);
 
-    const QString cover = store::sideFilePath(m_session.imageFolder, record.Imagename);
+    const QString cover = store::sideFilePath(m_database.imageFolder(), record.Imagename);
     if (m_config.displayBrowserThumbnails && !cover.isEmpty() && QFileInfo(cover).isFile())
         shown.coverToSelect = record.Imagename;
     return shown;

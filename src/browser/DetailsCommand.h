@@ -5,7 +5,7 @@
 #include <optional>
 
 struct ConfigT;
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace browser::details {
 
@@ -21,10 +21,10 @@ struct DetailsShown {
 
 // The details command `InhaltDblClick` without widgets: reads the entry,
 // turns its description into HTML, writes the page file and adds it to the
-// session's temp-file list. Also keeps the remembered gallery entry.
+// database's temp-file list. Also keeps the remembered gallery entry.
 class DetailsCommand {
 public:
-    DetailsCommand(const ConfigT& config, store::DatabaseSession& session);
+    DetailsCommand(const ConfigT& config, store::Database& database);
 
     // The record index chosen by a double click in the gallery, -1 for none.
     qint64 galleryEntry = -1;
@@ -44,7 +44,7 @@ public:
 
 private:
     const ConfigT& m_config;
-    store::DatabaseSession& m_session;
+    store::Database& m_database;
     QString m_fragment;
 };
 

@@ -11,7 +11,7 @@
 #include "richtext/ControlDocument.h"
 #include "richtext/DescriptionFiles.h"
 #include "settings/ConfigT.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/WorkingCopy.h"
 
 #include <QFile>
@@ -37,10 +37,10 @@ bool isFile(const QString& path)
 
 } // namespace
 
-EntryEditor::EntryEditor(ConfigT& config, store::DatabaseSession& session,
+EntryEditor::EntryEditor(ConfigT& config, store::Database& database,
                          platform::Prompter& prompter, EditorLists lists,
                          QTextDocument& description)
-    : m_config(config), m_session(session), m_prompter(prompter), m_lists(std::move(lists)),
+    : m_config(config), m_database(database), m_prompter(prompter), m_lists(std::move(lists)),
       m_description(description)
 {
 }
@@ -72,7 +72,7 @@ void EntryEditor::clearFields()
 void EntryEditor::loadStored()
 {
     const store::FilmRecord stored =
-        store::WorkingCopy(m_session.workingCopyPath, store::WorkingCopy::Mode::ReadOnly).read(m_tag);
+        store::WorkingCopy(m_database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly).read(m_tag);
     DatenSetzen(m_fields, stored, m_lists);
 
     if (m_fields.Imagename.isEmpty()) {
@@ -80,7 +80,7 @@ void EntryEditor::loadStored()
     } else {
         // The preview reads the picture whole, so it gets only what the
         // side-file rule lets through; a refusal says why.
-        const QString cover = store::sideFilePath(m_session.imageFolder, m_fields.Imagename);
+        const QString cover = store::sideFilePath(m_database.imageFolder(), m_fields.Imagename);
         const int problem = cover.isEmpty() ? ENOENT : platform::sideFileProblem(cover);
         if (problem == 0)
             showCover(cover);
@@ -89,7 +89,7 @@ void EntryEditor::loadStored()
                                                              : CoverMissingText);
     }
 
-    const QString descFile = store::sideFilePath(m_session.imageFolder, stored.DescFile);
+    const QString descFile = store::sideFilePath(m_database.imageFolder(), stored.DescFile);
     if (isFile(descFile)) {
         richtext::loadDescription(descFile, m_description);
         m_description.clearUndoRedoStacks();
@@ -102,9 +102,8 @@ void EntryEditor::loadStored()
 
 void EntryEditor::showCover(const QString& picturePath)
 {
-    const QString page = writeEditorPic(m_session.tempFolder(), picturePath);
-    if (!m_session.tempFiles.contains(page))
-        m_session.tempFiles.append(page);
+    const QString page = writeEditorPic(m_database.tempFolder(), picturePath);
+    m_database.addTempFile(page);
     m_fields.cover = CoverState{QString(), false, page};
 }
 
@@ -127,7 +126,7 @@ bool EntryEditor::Button1Click()
     }
 
     const QDateTime savedAt = clock();
-    store::WorkingCopy workingCopy(m_session.workingCopyPath);
+    store::WorkingCopy workingCopy(m_database.workingCopyPath());
     const bool isNew = m_tag < 0;
     store::FilmRecord record = recordFromFields(
         m_fields, isNew ? newEntryBase() : workingCopy.read(m_tag), platform::toOleDate(savedAt));
@@ -145,8 +144,8 @@ bool EntryEditor::Button1Click()
             emptiedDescription = m_fields.DescFile;
         }
     } else if (hasLines(m_description)) {
-        const QString name = store::newDescriptionName(m_session.imageFolder, savedAt, random);
-        const QString path = m_session.imageFolder + name;
+        const QString name = store::newDescriptionName(m_database.imageFolder(), savedAt, random);
+        const QString path = m_database.imageFolder() + name;
         richtext::saveDescription(path, m_description);
         createdDescription = path;
         record.DescFile = name;
@@ -169,10 +168,10 @@ bool EntryEditor::Button1Click()
     if (!emptiedDescription.isEmpty())
         QFile::remove(emptiedDescription);
 
-    m_session.current = record;
+    m_database.setCurrent(record);
     m_writtenIndex = index;
     m_saved = true;
-    m_session.changesMade();
+    m_database.changesMade();
     return true;
 }
 
@@ -197,7 +196,7 @@ void EntryEditor::Button5Click()
 
 void EntryEditor::Button3Click()
 {
-    if (const auto number = lowestFreeNumber(m_session.workingCopyPath))
+    if (const auto number = lowestFreeNumber(m_database.workingCopyPath()))
         m_fields.Nr = *number;
 }
 
@@ -227,7 +226,7 @@ void EntryEditor::RemoveClick()
 
 void EntryEditor::Button6Click()
 {
-    const QString oldCover = store::sideFilePath(m_session.imageFolder, m_fields.Imagename);
+    const QString oldCover = store::sideFilePath(m_database.imageFolder(), m_fields.Imagename);
     const bool replacing = isFile(oldCover);
     if (replacing) {
         platform::Message question;
@@ -261,11 +260,11 @@ void EntryEditor::Button6Click()
     m_config.lastPictureFolder = platform::folderOf(chosen);
     // The old cover goes only once the new one is in place, so a copy that
     // fails leaves the entry with the cover it had.
-    const QString name = copyCover(chosen, m_session.imageFolder, clock());
+    const QString name = copyCover(chosen, m_database.imageFolder(), clock());
     if (replacing)
         QFile::remove(oldCover);
     m_fields.Imagename = name;
-    showCover(m_session.imageFolder + name);
+    showCover(m_database.imageFolder() + name);
 }
 
 } // namespace editing

@@ -11,7 +11,7 @@
 
 struct ConfigT;
 namespace platform { class Prompter; }
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace editing {
 
@@ -23,7 +23,7 @@ namespace editing {
 // copy as it was and no new side file behind.
 class EntryEditor {
 public:
-    EntryEditor(ConfigT& config, store::DatabaseSession& session, platform::Prompter& prompter,
+    EntryEditor(ConfigT& config, store::Database& database, platform::Prompter& prompter,
                 EditorLists lists, QTextDocument& description);
 
     // Anlegen: a new entry (Tag -1), cleared.
@@ -66,7 +66,7 @@ private:
     double now() const;
 
     ConfigT& m_config;
-    store::DatabaseSession& m_session;
+    store::Database& m_database;
     platform::Prompter& m_prompter;
     EditorLists m_lists;
     QTextDocument& m_description;

@@ -2,26 +2,22 @@
 
 #include "editing/EntryEditing.h"
 
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/WorkingCopy.h"
 
 namespace editing {
 
 namespace {
 
-// Writes first and takes the record into the session's buffer afterwards,
-// so a failed write leaves buffer and file as they were.
-void writeEntry(store::DatabaseSession& session, qint64 recordIndex, const store::FilmRecord& record)
+void writeEntry(store::Database& database, qint64 recordIndex, const store::FilmRecord& record)
 {
-    const store::FilmRecord stored = asStored(record);
-    store::WorkingCopy(session.workingCopyPath).write(recordIndex, stored);
-    session.current = stored;
-    session.changesMade();
+    database.writeRecord(recordIndex, asStored(record));
+    database.changesMade();
 }
 
-store::FilmRecord readEntry(const store::DatabaseSession& session, qint64 recordIndex)
+store::FilmRecord readEntry(const store::Database& database, qint64 recordIndex)
 {
-    return store::WorkingCopy(session.workingCopyPath, store::WorkingCopy::Mode::ReadOnly).read(recordIndex);
+    return store::WorkingCopy(database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly).read(recordIndex);
 }
 
 } // namespace
@@ -39,22 +35,22 @@ GetOutState prepareGetOut(const store::FilmRecord& record, const QStringList& bo
     return state;
 }
 
-void returnMedium(store::DatabaseSession& session, qint64 recordIndex)
+void returnMedium(store::Database& database, qint64 recordIndex)
 {
-    store::FilmRecord record = readEntry(session, recordIndex);
+    store::FilmRecord record = readEntry(database, recordIndex);
     record.GetOut = false;
-    writeEntry(session, recordIndex, record);
+    writeEntry(database, recordIndex, record);
 }
 
-void storeLending(store::DatabaseSession& session, qint64 recordIndex, bool getOut,
+void storeLending(store::Database& database, qint64 recordIndex, bool getOut,
                   const QString& borrower, double date, double now)
 {
-    store::FilmRecord record = readEntry(session, recordIndex);
+    store::FilmRecord record = readEntry(database, recordIndex);
     record.GetOut = getOut;
     record.GetOutTo = borrower.isEmpty() ? NichtVerliehen : borrower;
     record.GetOutAt = date;
     record.LastEdit = now;
-    writeEntry(session, recordIndex, record);
+    writeEntry(database, recordIndex, record);
 }
 
 } // namespace editing

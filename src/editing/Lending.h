@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 // Lending an entry out and taking it back, without the dialog.
 namespace editing {
@@ -23,15 +23,15 @@ struct GetOutState {
 GetOutState prepareGetOut(const store::FilmRecord& record, const QStringList& borrowers, double now);
 
 // The medium comes back: GetOut off, written at the same index; borrower,
-// date and LastEdit stay. The session's current record follows only when
+// date and LastEdit stay. The database's current record follows only when
 // the write succeeded.
-void returnMedium(store::DatabaseSession& session, qint64 recordIndex);
+void returnMedium(store::Database& database, qint64 recordIndex);
 
 // BtnOkClick ("&Übernehmen"): reads the record, stores the check box, the
 // borrower (cut to 255, "Nicht verliehen." when empty), the date and
 // LastEdit := now, writes it back and marks the database changed (or saves
 // under "Database Autosave").
-void storeLending(store::DatabaseSession& session, qint64 recordIndex, bool getOut,
+void storeLending(store::Database& database, qint64 recordIndex, bool getOut,
                   const QString& borrower, double date, double now);
 
 } // namespace editing

@@ -48,7 +48,7 @@ void MainDatabaseView::closeMainWindow() { m_window.requestClose(); }
 
 void MainDatabaseView::keepAlive()
 {
-    // The session calls this at most every 50 ms during long loops.
+    // The database calls this at most every 50 ms during long loops.
     QCoreApplication::processEvents();
 }
 

@@ -22,7 +22,7 @@
 #include "browser/widgets/EntryListView.h"
 #include "browser/widgets/SearchPanel.h"
 #include "editing/widgets/EditingCommands.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/SideFiles.h"
 #include "platform/FileIo.h"
 
@@ -70,11 +70,11 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
     m_status->setPanel(3, QStringLiteral("Keine Datei geladen."), StatusPanels::Icon::NoDatabase);
     m_status->setPanel(4, QStringLiteral("Keine Einträge zum anzeigen."), StatusPanels::Icon::NoEntries);
     m_databaseView = std::make_unique<MainDatabaseView>(*this);
-    m_session = std::make_unique<store::DatabaseSession>(m_config, m_prompter, *m_databaseView,
+    m_database = std::make_unique<store::Database>(m_config, m_prompter, *m_databaseView,
                                                          platform::ownFileVersion());
     m_browserShell = std::make_unique<MainBrowserShell>(*this);
-    m_browser = new browser::EntryBrowser(m_config, *m_session, *m_browserShell, this);
-    m_editing = std::make_unique<editing::EditingCommands>(this, m_config, *m_session, *m_browser, m_prompter);
+    m_browser = new browser::EntryBrowser(m_config, *m_database, *m_browserShell, this);
+    m_editing = std::make_unique<editing::EditingCommands>(this, m_config, *m_database, *m_browser, m_prompter);
 
     buildBrowserPanel();
     buildConversionBox();
@@ -90,7 +90,7 @@ void TMain::buildBrowserPanel()
     auto* layout = new QVBoxLayout(m_browserPanel);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_suchPanel = new browser::SuchPanel(m_config, *m_session, *m_browser, *m_browserShell, m_prompter,
+    m_suchPanel = new browser::SuchPanel(m_config, *m_database, *m_browser, *m_browserShell, m_prompter,
                                          m_displayMode, m_browserPanel);
     m_suchPanel->hide();
     layout->addWidget(m_suchPanel);
@@ -126,7 +126,7 @@ void TMain::buildBrowserPanel()
     m_pager->addTab(coverSeite, QStringLiteral("Coveransicht"));
 
     // The details page joins the pager with the first details command.
-    m_details = new browser::DetailsController(m_config, *m_session, *m_browser, *m_browserShell, m_pager,
+    m_details = new browser::DetailsController(m_config, *m_database, *m_browser, *m_browserShell, m_pager,
                                                listenSeite, coverSeite, this);
 
     setCentralWidget(m_browserPanel);
@@ -139,16 +139,16 @@ void TMain::connectCommands()
             platform::runGuarded(m_prompter, [this, handler] { (this->*handler)(); });
         });
     };
-    auto sessionCommand = [this](QAction* action, void (store::DatabaseSession::*handler)()) {
+    auto sessionCommand = [this](QAction* action, void (store::Database::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            platform::runGuarded(m_prompter, [this, handler] { ((*m_session).*handler)(); });
+            platform::runGuarded(m_prompter, [this, handler] { ((*m_database).*handler)(); });
         });
     };
-    sessionCommand(m_actions.Neuerstellen1, &store::DatabaseSession::Neuerstellen1Click);
-    sessionCommand(m_actions.Laden1, &store::DatabaseSession::Laden1Click);
-    sessionCommand(m_actions.Speichern1, &store::DatabaseSession::Speichern1Click);
-    sessionCommand(m_actions.Speichernals1, &store::DatabaseSession::Speichernals1Click);
-    sessionCommand(m_actions.Schliessen1, &store::DatabaseSession::Schliessen1Click);
+    sessionCommand(m_actions.Neuerstellen1, &store::Database::Neuerstellen1Click);
+    sessionCommand(m_actions.Laden1, &store::Database::Laden1Click);
+    sessionCommand(m_actions.Speichern1, &store::Database::Speichern1Click);
+    sessionCommand(m_actions.Speichernals1, &store::Database::Speichernals1Click);
+    sessionCommand(m_actions.Schliessen1, &store::Database::Schliessen1Click);
     guarded(m_actions.Beenden1, &TMain::Beenden1Click);
     // The action toggles itself; the handler wants the state before the click.
     connect(m_actions.Suchen1, &QAction::triggered, this, [this](bool checkedNow) {
@@ -210,8 +210,8 @@ void TMain::FormCreate(const QString& executablePath)
     // 4. No database yet.
     DisabledButtons();
 
-    // 5.-7. The lists live in the database session; it builds the recent list.
-    platform::runGuarded(m_prompter, [this] { m_session->UpdateLoadAgain(); });
+    // 5.-7. The lists live in the database; it builds the recent list.
+    platform::runGuarded(m_prompter, [this] { m_database->UpdateLoadAgain(); });
 
     // 8. Window geometry.
     restoreGeometry();
@@ -221,7 +221,7 @@ void TMain::FormCreate(const QString& executablePath)
     if (m_config.loadLastDatabase && !m_config.lastDatabasefile.isEmpty()
         && QFile::exists(m_config.lastDatabasefile)) {
         const QString path = m_config.lastDatabasefile;
-        platform::runGuarded(m_prompter, [&] { m_session->startupLoad(path); });
+        platform::runGuarded(m_prompter, [&] { m_database->startupLoad(path); });
     }
 }
 
@@ -273,10 +273,8 @@ void TMain::EnabledButtons()
     enableDatabaseCommands(m_actions);
     m_actions.Suchen1->setChecked(m_suchPanel->applySearchstate());
     m_browserPanel->show();
-    if (!m_session->databasePath.isEmpty()) {
-        m_session->imageFolder = store::imageFolderOf(m_session->databasePath);
-        platform::runGuarded(m_prompter, [&] { platform::makeFolder(m_session->imageFolder); });
-    }
+    if (!m_database->databasePath().isEmpty())
+        platform::runGuarded(m_prompter, [&] { platform::makeFolder(m_database->imageFolder()); });
     m_inhaltTree->setVisible(m_config.showContaintsTree);
     if (m_config.showContaintsTree) {
         const int treeWidth = m_browser->startTreeWidth();
@@ -288,7 +286,7 @@ void TMain::EnabledButtons()
     m_browser->SetColumns();
     m_details->UpdateTabsExecute();
     emit databaseShown();
-    if (m_session->accessMode == store::ReadOnlyAccess)
+    if (m_database->accessMode() == store::ReadOnlyAccess)
         ReadOnlyButtons();
 }
 
@@ -345,7 +343,7 @@ void TMain::storeColumnLayout()
     // Without a list on screen there is no layout to take; the stored one
     // stays for the next database.
     const auto layout = m_browser->columnLayout();
-    if (!m_session->open || layout.isEmpty())
+    if (!m_database->isOpen() || layout.isEmpty())
         return;
     QString positions;
     for (const auto& [tag, width] : layout) {
@@ -362,8 +360,8 @@ void TMain::closeEvent(QCloseEvent* event)
     CloseRules rules;
     rules.securityQuestions = m_config.securityQuestions;
     rules.databaseAutosave = m_config.saveDatabaseAutosave;
-    rules.changed = m_session->changed;
-    if (closeQuery(rules, m_prompter, [this] { m_session->DatenbankSpeichern(); })) {
+    rules.changed = m_database->isChanged();
+    if (closeQuery(rules, m_prompter, [this] { m_database->DatenbankSpeichern(); })) {
         m_closeAccepted = true;
         event->accept();
     } else {
@@ -439,7 +437,7 @@ void TMain::rebuildRecentMenu(const QStringList& recentPaths)
         // Queued: the click rebuilds this very menu, which must not happen
         // while the item is still delivering its signal.
         connect(item, &QAction::triggered, this, [this, path] {
-            platform::runGuarded(m_prompter, [this, path] { m_session->lastLoadClick(path); });
+            platform::runGuarded(m_prompter, [this, path] { m_database->lastLoadClick(path); });
         }, Qt::QueuedConnection);
     }
 }
@@ -451,8 +449,8 @@ void TMain::FormDestroy()
     m_destroyed = true;
 
     // 1. Temp files. 2. The recent list into the "Last load" slots.
-    m_session->deleteTempFiles();
-    m_session->storeRecentList();
+    m_database->deleteTempFiles();
+    m_database->storeRecentList();
     // 4. Geometry, 5. settings.
     storeGeometry();
     platform::runGuarded(m_prompter, [&] { WriteSettings(m_config); });

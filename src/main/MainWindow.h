@@ -19,7 +19,7 @@ class QTreeWidget;
 
 namespace browser { class DetailsController; class EntryBrowser; class SuchPanel; }
 namespace editing { class EditingCommands; }
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace mainwin {
 
@@ -58,8 +58,8 @@ public:
     TAboutForm* splash() const { return m_splash; }
 
     // The open database. Its state and its "Datei" commands live in the
-    // session; the window shows it.
-    store::DatabaseSession& session() { return *m_session; }
+    // database; the window shows it.
+    store::Database& database() { return *m_database; }
     // The list page: entry list, content tree, value lists.
     browser::EntryBrowser& browser() { return *m_browser; }
     // The editor and the lending dialog.
@@ -116,7 +116,7 @@ private:
     ConfigT m_config;
     MainActions m_actions;
     std::unique_ptr<MainDatabaseView> m_databaseView;
-    std::unique_ptr<store::DatabaseSession> m_session;
+    std::unique_ptr<store::Database> m_database;
     std::unique_ptr<MainBrowserShell> m_browserShell;
     browser::EntryBrowser* m_browser = nullptr;
     std::unique_ptr<editing::EditingCommands> m_editing;

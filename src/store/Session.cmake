@@ -1,7 +1,7 @@
 # The open-database layer: the "Datei" commands over the working copy, and
 # the password prompt in its own widgets target.
 target_sources(fimbrel_store PRIVATE
-    DatabaseSession.cpp
+    Database.cpp
     SessionPaths.cpp
     SessionRecentList.cpp
 )

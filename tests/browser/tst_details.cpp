@@ -314,10 +314,10 @@ void TestDetails::commandNeedsARowOrAGalleryEntry()
 {
     OpenDatabase db;
     db.setEntries({sampleFilm()});
-    DetailsCommand command(db.config, db.session);
+    DetailsCommand command(db.config, db.database);
     QVERIFY(!command.run(std::nullopt));
     QVERIFY(!QFile::exists(command.pagePath()));
-    QVERIFY(db.session.tempFiles.isEmpty());
+    QVERIFY(db.database.tempFiles().isEmpty());
 }
 
 void TestDetails::commandWritesPageAndListsItOnce()
@@ -325,23 +325,23 @@ void TestDetails::commandWritesPageAndListsItOnce()
     OpenDatabase db;
     store::FilmRecord other = film(QStringLiteral("Anderer Film"), 7);
     db.setEntries({sampleFilm(), other});
-    db.session.tempFiles << db.session.workingCopyPath;
-    DetailsCommand command(db.config, db.session);
+    db.database.addTempFile(db.database.workingCopyPath());
+    DetailsCommand command(db.config, db.database);
 
     const auto shown = command.run(1);
     QVERIFY(shown);
     QCOMPARE(shown->recordIndex, 1);
     QCOMPARE(shown->pagePath, db.config.tempDirectory + QStringLiteral("Details.html"));
     QCOMPARE(shown->caption, QStringLiteral("Details zu Die Brücke"));
-    QCOMPARE(db.session.current, store::decodeRecord(store::encodeRecord(sampleFilm()).constData()));
+    QCOMPARE(db.database.current(), store::decodeRecord(store::encodeRecord(sampleFilm()).constData()));
     const QStringList lines = platform::cp1252::toUnicode(readBytes(shown->pagePath)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.at(3), QStringLiteral("<title>Hintergrundinformationen zu Die Brücke</title>"));
-    QCOMPARE(lines.at(9), QStringLiteral("  <td width=\"238\"><img src=\"") + db.session.imageFolder
+    QCOMPARE(lines.at(9), QStringLiteral("  <td width=\"238\"><img src=\"") + db.database.imageFolder()
                               + QStringLiteral("20240305101010.jpg\" width=\"234\" height=\"234\"></img></td>"));
 
     QCOMPARE(command.run(2)->caption, QStringLiteral("Details zu Anderer Film"));
     QVERIFY(readBytes(shown->pagePath).contains("Anderer Film"));
-    QCOMPARE(db.session.tempFiles, (QStringList{db.session.workingCopyPath, shown->pagePath}));
+    QCOMPARE(db.database.tempFiles(), (QStringList{db.database.workingCopyPath(), shown->pagePath}));
 }
 
 void TestDetails::commandUsesTheSystemTempFolderWithoutSetting()
@@ -349,7 +349,7 @@ void TestDetails::commandUsesTheSystemTempFolderWithoutSetting()
     OpenDatabase db;
     db.setEntries({sampleFilm()});
     db.config.tempDirectory.clear();
-    DetailsCommand command(db.config, db.session);
+    DetailsCommand command(db.config, db.database);
     QCOMPARE(command.pagePath(), platform::tempFolder() + QStringLiteral("Details.html"));
 }
 
@@ -363,7 +363,7 @@ void TestDetails::commandDescriptionFragment()
     db.setEntries({described, missing});
     writeBytes(db.imagePath(described.DescFile),
                "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs16 Eine \\b Br\\'fccke\\b0\\par}");
-    DetailsCommand command(db.config, db.session);
+    DetailsCommand command(db.config, db.database);
 
     QVERIFY(command.run(1));
     QVERIFY2(command.descriptionFragment().contains(QStringLiteral("<b>Br&uuml;cke</b>")),
@@ -407,7 +407,7 @@ void TestDetails::commandReadsDescriptionsUnderTheSideFileRule()
         QVERIFY(QFile::link(db.dir.filePath(QStringLiteral("geheim.txt")), path));
     else
         QVERIFY(QFile::link(db.imagePath(QStringLiteral("echt.rtf")), path));
-    DetailsCommand command(db.config, db.session);
+    DetailsCommand command(db.config, db.database);
 
     if (!error.isEmpty()) {
         try {
@@ -443,7 +443,7 @@ void TestDetails::commandAsksTheGalleryToFollow()
     db.setEntries({sampleFilm()});
     if (coverExists)
         writeBytes(db.imagePath(sampleFilm().Imagename), "not a picture");
-    DetailsCommand command(db.config, db.session);
+    DetailsCommand command(db.config, db.database);
     const auto shown = command.run(1);
     QVERIFY(shown);
     QCOMPARE(shown->coverToSelect.has_value(), follow);
@@ -455,7 +455,7 @@ void TestDetails::commandFailuresLeaveTheOldPage()
 {
     OpenDatabase db;
     db.setEntries({sampleFilm()});
-    DetailsCommand command(db.config, db.session);
+    DetailsCommand command(db.config, db.database);
     QVERIFY(command.run(1));
     const QByteArray page = readBytes(command.pagePath());
 
@@ -466,7 +466,7 @@ void TestDetails::commandFailuresLeaveTheOldPage()
     db.config.tempDirectory = db.dir.filePath(QStringLiteral("fehlt/"));
     QVERIFY_THROWS_EXCEPTION(platform::FileError, command.run(1));
     QCOMPARE(readBytes(keptPage), page);
-    QCOMPARE(db.session.tempFiles, QStringList{keptPage});
+    QCOMPARE(db.database.tempFiles(), QStringList{keptPage});
 }
 
 void TestDetails::galleryFindsRecordsByImageName()
@@ -482,12 +482,12 @@ void TestDetails::galleryFindsRecordsByImageName()
     db.setEntries({deleted, live, upper});
 
     // Deleted entries count, the first one wins, the case must match.
-    QCOMPARE(findRecordByImageName(db.session.workingCopyPath, QStringLiteral("a.jpg")), 1);
-    QCOMPARE(findRecordByImageName(db.session.workingCopyPath, QStringLiteral("B.jpg")), 3);
-    QCOMPARE(findRecordByImageName(db.session.workingCopyPath, QStringLiteral("b.jpg")), -1);
+    QCOMPARE(findRecordByImageName(db.database.workingCopyPath(), QStringLiteral("a.jpg")), 1);
+    QCOMPARE(findRecordByImageName(db.database.workingCopyPath(), QStringLiteral("B.jpg")), 3);
+    QCOMPARE(findRecordByImageName(db.database.workingCopyPath(), QStringLiteral("b.jpg")), -1);
 
     // The remembered entry goes before the list's row; -1 falls back to it.
-    DetailsCommand command(db.config, db.session);
+    DetailsCommand command(db.config, db.database);
     command.galleryEntry = 3;
     QCOMPARE(command.run(2)->caption, QStringLiteral("Details zu Gross"));
     command.galleryEntry = -1;

@@ -50,7 +50,7 @@ public:
 struct PagerFixture {
     OpenDatabase db;
     RecordingShell shell;
-    EntryBrowser browser{db.config, db.session, shell};
+    EntryBrowser browser{db.config, db.database, shell};
     QTabWidget pager;
     QWidget* listPage = new QWidget;
     QWidget* coverPage = new QWidget;
@@ -60,8 +60,7 @@ struct PagerFixture {
     explicit PagerFixture(const QString& imageFolder = {})
     {
         if (!imageFolder.isEmpty()) {
-            db.session.imageFolder = db.dir.filePath(imageFolder);
-            QDir().mkpath(db.session.imageFolder);
+            db.adopt(db.dir.filePath(imageFolder));
         }
         db.config.viewColumn[1] = true;
         db.config.displayBrowserThumbnails = true;
@@ -76,7 +75,7 @@ struct PagerFixture {
 
         pager.addTab(listPage, QStringLiteral("Listenansicht"));
         pager.addTab(coverPage, QStringLiteral("Coveransicht"));
-        details = std::make_unique<DetailsController>(db.config, db.session, browser, shell, &pager,
+        details = std::make_unique<DetailsController>(db.config, db.database, browser, shell, &pager,
                                                       listPage, coverPage);
         details->setGallery(&gallery);
         browser.SetColumns();
@@ -148,7 +147,7 @@ void TestDetailsPage::doubleClickShowsTheEntryAndTheListTakesItBack()
     QVERIFY2(text.contains(QStringLiteral("Name: Die Brücke <1>")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Filmlänge in Minuten:")));
     QVERIFY(text.contains(QStringLiteral("Keine Beschreibung vorhanden.")));
-    QCOMPARE(f.db.session.tempFiles, QStringList{viewer->shownFile()});
+    QCOMPARE(f.db.database.tempFiles(), QStringList{viewer->shownFile()});
     QCOMPARE(f.gallery.selected, QStringList{QStringLiteral("cover.png")});
     // A refresh leaves the details page alone while it is shown.
     f.browser.applyPageRule();
@@ -165,7 +164,7 @@ void TestDetailsPage::doubleClickShowsTheEntryAndTheListTakesItBack()
     f.details->InhaltDblClick();
     QCOMPARE(f.detailsCaption(), QStringLiteral("Details zu Das Boot"));
     QCOMPARE(f.gallery.selected.size(), 1);
-    QCOMPARE(f.db.session.tempFiles.size(), 1);
+    QCOMPARE(f.db.database.tempFiles().size(), 1);
     QCOMPARE(f.pager.count(), 3);
     // Its close button turns back to the list.
     emit f.pager.tabCloseRequested(f.pager.indexOf(f.page()));
@@ -315,12 +314,12 @@ void TestDetailsPage::failureKeepsThePreviousPage()
     f.details->InhaltDblClick();
     const QString shownText = f.page()->viewer()->toPlainText();
 
-    QFile::remove(f.db.session.workingCopyPath);
+    QFile::remove(f.db.database.workingCopyPath());
     f.selectRow(1);
     f.details->InhaltDblClick();
     // Selecting the row reads it too; the details command reports its own failure.
     QVERIFY(!f.shell.errors.isEmpty());
-    QCOMPARE(f.shell.errors.last(), "Datei nicht gefunden\n\nDatei: " + f.db.session.workingCopyPath);
+    QCOMPARE(f.shell.errors.last(), "Datei nicht gefunden\n\nDatei: " + f.db.database.workingCopyPath());
     QCOMPARE(f.page()->viewer()->toPlainText(), shownText);
     QCOMPARE(f.detailsCaption(), QStringLiteral("Details zu Die Brücke <1>"));
 }
@@ -329,7 +328,7 @@ void TestDetailsPage::searchThenDetailsThenBack()
 {
     PagerFixture f;
     DisplayMode mode;
-    SuchPanel panel(f.db.config, f.db.session, f.browser, f.shell, f.db.prompter, mode);
+    SuchPanel panel(f.db.config, f.db.database, f.browser, f.shell, f.db.prompter, mode);
     panel.suchtext()->setText(QStringLiteral("boot"));
     QTest::mouseClick(panel.suchen2(), Qt::LeftButton);
     QCOMPARE(f.browser.model().rowCount(), 1);

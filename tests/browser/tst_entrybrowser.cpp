@@ -6,7 +6,7 @@
 #include "browser/widgets/EntryBrowser.h"
 #include "browser/widgets/EntryListView.h"
 
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/DatabaseView.h"
 #include "support/SilentDatabaseView.h"
 #include "store/HeaderScan.h"
@@ -74,11 +74,19 @@ private:
     platform::ScriptedPrompter m_prompter;
     SilentView m_view;
     testkit::RecordingShell m_shell;
-    std::unique_ptr<store::DatabaseSession> m_session;
+    std::unique_ptr<store::Database> m_database;
     std::unique_ptr<EntryBrowser> m_browser;
 
     QString workingCopy() const { return m_dir.filePath(QStringLiteral("Arbeitskopie.fmz")); }
     EntryListModel& model() { return m_browser->model(); }
+    void adopt(store::AccessMode access, bool loaded)
+    {
+        m_database->adoptWorkingCopy({.databasePath = m_dir.filePath("Sammlung.fmz"),
+                                      .workingCopyPath = workingCopy(),
+                                      .imageFolder = m_dir.filePath("Sammlung (Image Folder)/"),
+                                      .accessMode = access,
+                                      .loaded = loaded});
+    }
 
     // Header, "Eins" (Drama), a deleted entry, "Zwei" lent 40 days to Hans
     // (Action), "Drei" (Drama): keys 1, 3, 4.
@@ -98,14 +106,10 @@ private slots:
     {
         m_config = testkit::browserConfig();
         m_shell = testkit::RecordingShell();
-        m_session = std::make_unique<store::DatabaseSession>(m_config, m_prompter, m_view, "1.0.5.2");
-        m_session->workingCopyPath = workingCopy();
-        m_session->imageFolder = m_dir.filePath("Sammlung (Image Folder)/");
-        m_session->accessMode = store::FullAccess;
-        m_session->open = true;
-        m_session->loaded = true;
+        m_database = std::make_unique<store::Database>(m_config, m_prompter, m_view, "1.0.5.2");
+        adopt(store::FullAccess, true);
         writeDatabase();
-        m_browser = std::make_unique<EntryBrowser>(m_config, *m_session, m_shell);
+        m_browser = std::make_unique<EntryBrowser>(m_config, *m_database, m_shell);
         m_browser->SetColumns();
     }
 
@@ -138,14 +142,14 @@ private slots:
         // Every later full pass reminds again while the loaded flag is set.
         m_browser->InhaltAnzeigen2();
         QCOMPARE(m_shell.messages.size(), 2);
-        m_session->loaded = false;
+        adopt(store::FullAccess, false);
         m_browser->InhaltAnzeigen2();
         QCOMPARE(m_shell.messages.size(), 2);
     }
 
     void readOnlyShowsNoReminder()
     {
-        m_session->accessMode = store::ReadOnlyAccess;
+        adopt(store::ReadOnlyAccess, true);
         m_browser->InhaltAnzeigen();
         QCOMPARE(m_shell.messages.size(), 0);
         QVERIFY(node(m_browser->inhaltTree(), "Akt. Verleihadressen", "Hans"));
@@ -227,7 +231,7 @@ private slots:
 
         m_browser->InhaltAnzeigen2();
         m_browser->inhalt()->selectRow(row);
-        QCOMPARE(m_session->current.Name, name);
+        QCOMPARE(m_database->current().Name, name);
         QCOMPARE(m_shell.lendingCaption, caption);
         QCOMPARE(m_browser->selectedKeys(), QList<qint64>{model().row(row).key});
     }
@@ -245,7 +249,7 @@ private slots:
 
     void changedFlagInStatusBar()
     {
-        m_session->changed = true;
+        m_database->markChanged();
         m_browser->InhaltAnzeigen2();
         QCOMPARE(m_shell.panelText[2], QStringLiteral("Datei geändert"));
         QCOMPARE(m_shell.panelIcon[2], browser::BrowserShell::StatusIcon::Changed);

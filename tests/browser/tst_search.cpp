@@ -218,7 +218,7 @@ void TestSearch::passFindsOnlyLiveEntries()
 
     QList<qint64> indexes;
     QStringList names;
-    runSearch(db.session.workingCopyPath, db.session.imageFolder, requestFor(NameField, QStringLiteral("KWAI")),
+    runSearch(db.database.workingCopyPath(), db.database.imageFolder(), requestFor(NameField, QStringLiteral("KWAI")),
               [&](qint64 index, const store::FilmRecord& record) {
                   indexes << index;
                   names << record.Name;
@@ -277,7 +277,7 @@ void TestSearch::passAgreesWithTheMatcher()
             expected << i + 1;
     }
     QList<qint64> found;
-    runSearch(db.session.workingCopyPath, db.session.imageFolder, request,
+    runSearch(db.database.workingCopyPath(), db.database.imageFolder(), request,
               [&](qint64 index, const store::FilmRecord& record) {
                   QCOMPARE(record, store::decodeRecord(store::encodeRecord(entries.at(index - 1)).constData()));
                   found << index;
@@ -335,7 +335,7 @@ void TestSearch::passSearchesDescriptionFiles()
                    entry(QStringLiteral("Verweis innen"), QStringLiteral("innen.rtf"))});
 
     QStringList names;
-    runSearch(db.session.workingCopyPath, db.session.imageFolder, requestFor(BeschreibungField, text, exactCase),
+    runSearch(db.database.workingCopyPath(), db.database.imageFolder(), requestFor(BeschreibungField, text, exactCase),
               [&](qint64, const store::FilmRecord& record) { names << record.Name; });
     QCOMPARE(names, found);
 }
@@ -361,10 +361,10 @@ void TestSearch::passReportsFileErrorsAfterMatchesSoFar()
 
     QList<qint64> found;
     try {
-        runSearch(db.session.workingCopyPath, db.session.imageFolder, requestFor(NameField, QStringLiteral("film 1")),
+        runSearch(db.database.workingCopyPath(), db.database.imageFolder(), requestFor(NameField, QStringLiteral("film 1")),
                   [&](qint64 index, const store::FilmRecord&) {
                       if (found.isEmpty())
-                          QFile::resize(db.session.workingCopyPath, store::RecordSize * 100);
+                          QFile::resize(db.database.workingCopyPath(), store::RecordSize * 100);
                       found << index;
                   });
         QFAIL("a truncated working copy must end the search with a file error");
@@ -375,7 +375,7 @@ void TestSearch::passReportsFileErrorsAfterMatchesSoFar()
     QVERIFY(found.last() < 1024);
 
     QVERIFY_THROWS_EXCEPTION(platform::FileError,
-        runSearch(db.dir.filePath(QStringLiteral("fehlt.fmz")), db.session.imageFolder,
+        runSearch(db.dir.filePath(QStringLiteral("fehlt.fmz")), db.database.imageFolder(),
                   requestFor(NameField, QStringLiteral("x")), [](qint64, const store::FilmRecord&) {}));
 }
 

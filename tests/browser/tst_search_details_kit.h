@@ -9,7 +9,7 @@
 #include "platform/OleDate.h"
 #include "platform/ScriptedPrompter.h"
 #include "settings/ConfigT.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/DatabaseView.h"
 #include "store/FilmRecord.h"
 #include "store/HeaderScan.h"
@@ -72,29 +72,36 @@ struct OpenDatabase {
     ConfigT config;
     platform::ScriptedPrompter prompter;
     SilentView view;
-    store::DatabaseSession session{config, prompter, view, QStringLiteral("1.0.5.2")};
+    store::Database database{config, prompter, view, QStringLiteral("1.0.5.2")};
 
     OpenDatabase()
     {
         config.tempDirectory = dir.filePath(QStringLiteral("temp/"));
         QDir().mkpath(config.tempDirectory);
-        session.databasePath = dir.filePath(QStringLiteral("Sammlung.fmz"));
-        session.imageFolder = dir.filePath(QStringLiteral("Sammlung (Image Folder)/"));
-        QDir().mkpath(session.imageFolder);
-        session.workingCopyPath = config.tempDirectory + QStringLiteral("Sammlung.fmz");
-        session.accessMode = store::FullAccess;
-        session.open = true;
+        adopt(dir.filePath(QStringLiteral("Sammlung (Image Folder)/")));
         setEntries({});
+    }
+
+    // Opens the working copy in the temp folder with the given image folder.
+    void adopt(const QString& imageFolder)
+    {
+        store::AdoptedCopy copy;
+        copy.databasePath = dir.filePath(QStringLiteral("Sammlung.fmz"));
+        copy.workingCopyPath = config.tempDirectory + QStringLiteral("Sammlung.fmz");
+        copy.imageFolder = imageFolder;
+        copy.loaded = false;
+        database.adoptWorkingCopy(copy);
+        QDir().mkpath(database.imageFolder());
     }
 
     void setEntries(const QList<store::FilmRecord>& entries)
     {
-        store::WorkingCopy::createEmpty(session.workingCopyPath);
-        store::WorkingCopy copy(session.workingCopyPath);
+        store::WorkingCopy::createEmpty(database.workingCopyPath());
+        store::WorkingCopy copy(database.workingCopyPath());
         copy.append(headerRecord());
         for (const store::FilmRecord& entry : entries)
             copy.append(entry);
     }
 
-    QString imagePath(const QString& name) const { return session.imageFolder + name; }
+    QString imagePath(const QString& name) const { return database.imageFolder() + name; }
 };

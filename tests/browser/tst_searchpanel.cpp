@@ -26,8 +26,8 @@ struct PanelFixture {
     OpenDatabase db;
     RecordingShell shell;
     DisplayMode mode;
-    EntryBrowser browser{db.config, db.session, shell};
-    SuchPanel panel{db.config, db.session, browser, shell, db.prompter, mode};
+    EntryBrowser browser{db.config, db.database, shell};
+    SuchPanel panel{db.config, db.database, browser, shell, db.prompter, mode};
 
     PanelFixture()
     {
@@ -55,7 +55,7 @@ struct PanelFixture {
 
     void deleteEntry(qint64 index)
     {
-        store::WorkingCopy copy(db.session.workingCopyPath);
+        store::WorkingCopy copy(db.database.workingCopyPath());
         store::FilmRecord record = copy.read(index);
         record.InUse = false;
         copy.write(index, record);
@@ -243,9 +243,9 @@ void TestSearchPanel::workingCopyErrorEndsTheSearch()
 {
     PanelFixture f;
     f.browser.InhaltAnzeigen2();
-    QFile::remove(f.db.session.workingCopyPath);
+    QFile::remove(f.db.database.workingCopyPath());
     f.search(QStringLiteral("kwai"), 1);
-    QCOMPARE(f.shell.errors, QStringList{"Datei nicht gefunden\n\nDatei: " + f.db.session.workingCopyPath});
+    QCOMPARE(f.shell.errors, QStringList{"Datei nicht gefunden\n\nDatei: " + f.db.database.workingCopyPath()});
     QCOMPARE(f.keys(), QList<qint64>{});
     QVERIFY(f.panel.isEnabled());
     QCOMPARE(f.shell.progressBegun, f.shell.progressEnded);

@@ -1,10 +1,10 @@
 #pragma once
 
 // An open database without a screen: a working copy built from records in a
-// temp folder of its own, the session around it, settings and a scripted
+// temp folder of its own, the database around it, settings and a scripted
 // prompter. Records written are checked by reading the working copy back.
 
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/DatabaseView.h"
 #include "store/FilmRecord.h"
 #include "store/HeaderScan.h"
@@ -26,39 +26,39 @@ struct OpenDatabase {
     ConfigT config;
     platform::ScriptedPrompter prompter;
     SilentView view;
-    store::DatabaseSession session{config, prompter, view, QStringLiteral("1.0.5.2")};
+    store::Database database{config, prompter, view, QStringLiteral("1.0.5.2")};
 
     explicit OpenDatabase(const QList<store::FilmRecord>& records = {})
     {
         config.tempDirectory = dir.filePath(QStringLiteral("temp/"));
         QDir().mkpath(config.tempDirectory);
-        session.databasePath = dir.filePath(QStringLiteral("Sammlung.fmz"));
-        session.workingCopyPath = config.tempDirectory + QStringLiteral("Sammlung.fmz");
-        session.imageFolder = store::imageFolderOf(session.databasePath);
-        QDir().mkpath(session.imageFolder);
-        session.props.Author = QStringLiteral("Tester");
-        session.accessMode = store::FullAccess;
-        session.open = true;
-        store::WorkingCopy::createEmpty(session.workingCopyPath);
-        store::WorkingCopy copy(session.workingCopyPath);
+        store::AdoptedCopy copy;
+        copy.databasePath = dir.filePath(QStringLiteral("Sammlung.fmz"));
+        copy.workingCopyPath = config.tempDirectory + QStringLiteral("Sammlung.fmz");
+        copy.props.Author = QStringLiteral("Tester");
+        copy.loaded = false;
+        database.adoptWorkingCopy(copy);
+        QDir().mkpath(database.imageFolder());
+        store::WorkingCopy::createEmpty(database.workingCopyPath());
+        store::WorkingCopy copy(database.workingCopyPath());
         for (const store::FilmRecord& record : records)
             copy.append(record);
     }
 
     store::FilmRecord read(qint64 index) const
     {
-        return store::WorkingCopy(session.workingCopyPath, store::WorkingCopy::Mode::ReadOnly).read(index);
+        return store::WorkingCopy(database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly).read(index);
     }
     qint64 count() const
     {
-        return store::WorkingCopy(session.workingCopyPath, store::WorkingCopy::Mode::ReadOnly).count();
+        return store::WorkingCopy(database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly).count();
     }
     QByteArray rawBytes() const
     {
-        QFile file(session.workingCopyPath);
+        QFile file(database.workingCopyPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QString imageFile(const QString& name) const { return session.imageFolder + name; }
+    QString imageFile(const QString& name) const { return database.imageFolder() + name; }
     QString folder(const QString& name) const
     {
         const QString path = dir.filePath(name) + QLatin1Char('/');

@@ -68,8 +68,8 @@ FilmRecord lentFilm(const QString& name, qint32 nr, const QString& borrower)
 // An open database with its entry list filled by the full pass.
 struct Catalogue : OpenDatabase {
     QuietShell shell;
-    browser::EntryBrowser browser{config, session, shell};
-    editing::EditingCommands commands{nullptr, config, session, browser, prompter};
+    browser::EntryBrowser browser{config, database, shell};
+    editing::EditingCommands commands{nullptr, config, database, browser, prompter};
     int dialogsShown = 0;
 
     explicit Catalogue(const QList<FilmRecord>& records)
@@ -180,7 +180,7 @@ void TestEditingCommands::anlegenAppendsEntryAndRow()
     QCOMPARE(saved.LastEdit, platform::toOleDate(Now));
     QCOMPARE(saved.Genre, QStringLiteral("Unbekannt"));
     QVERIFY(c.browser.entryChanged);
-    QVERIFY(c.session.changed);
+    QVERIFY(c.database.isChanged());
     QCOMPARE(c.rows(), 3);
     QCOMPARE(c.browser.model().row(2).key, 2);
     QCOMPARE(c.cell(2, 2), QStringLiteral("Neu"));
@@ -239,7 +239,7 @@ void TestEditingCommands::okOnIncompleteEntryKeepsDialogOpen()
     QCOMPARE(c.rawBytes(), before);
     QCOMPARE(c.rows(), 1);
     QVERIFY(!c.browser.entryChanged);
-    QVERIFY(!c.session.changed);
+    QVERIFY(!c.database.isChanged());
 }
 
 void TestEditingCommands::ninthActorIsRefused_data()
@@ -471,7 +471,7 @@ void TestEditingCommands::oneClickReturnKeepsBorrowerAndDate()
     QCOMPARE(c.dialogsShown, 0);
     expected.GetOut = false;
     QCOMPARE(c.read(1), expected);   // borrower, date and LastEdit kept
-    QVERIFY(c.session.changed);
+    QVERIFY(c.database.isChanged());
     QCOMPARE(c.cell(1, 3), QStringLiteral("Anna"));
     QCOMPARE(c.shell.lendingCaption, QStringLiteral("Nicht verliehen."));
     QVERIFY(c.prompter.asked().isEmpty());
@@ -516,7 +516,7 @@ void TestEditingCommands::lendingDialogStoresItsValues()
     QCOMPARE(saved.GetOutTo, stored);
     QCOMPARE(saved.GetOutAt, platform::toOleDate(Now));
     QCOMPARE(saved.LastEdit, platform::toOleDate(Now));
-    QVERIFY(c.session.changed);
+    QVERIFY(c.database.isChanged());
     QCOMPARE(c.cell(0, 3), stored);
 }
 
@@ -563,7 +563,7 @@ void TestEditingCommands::lendingNeedsDatabaseAndSelection()
 
     c.commands.Nichtverliehen1Click();   // nothing selected
     c.select(0);
-    c.session.open = false;
+    c.database.Schliessen1Click();
     c.commands.Nichtverliehen1Click();   // no database
 
     QCOMPARE(c.dialogsShown, 0);

@@ -41,7 +41,7 @@ struct Editor {
     EntryEditor editor;
 
     explicit Editor(OpenDatabase& db, const editing::EditorLists& lists = someLists())
-        : editor(db.config, db.session, db.prompter, lists, description)
+        : editor(db.config, db.database, db.prompter, lists, description)
     {
         editor.clock = [] { return SaveTime; };
         editor.random = [](int) { return 4321; };
@@ -120,7 +120,7 @@ void TestEntryEditor::newEntryIsAppended()
     QCOMPARE(db.rawBytes().left(before.size()), before);
     const FilmRecord saved = db.read(2);
     QCOMPARE(e.editor.writtenIndex(), 2);
-    QCOMPARE(db.session.current, saved);
+    QCOMPARE(db.database.current(), saved);
     QCOMPARE(saved.Name, QStringLiteral("Neu"));
     QCOMPARE(saved.OnlineAbgleich, platform::toOleDate(QDate(2008, 1, 1)));
     QCOMPARE(saved.LastEdit, platform::toOleDate(SaveTime));
@@ -135,7 +135,7 @@ void TestEntryEditor::newEntryIsAppended()
     QCOMPARE(saved.Darsteller[1], QStringLiteral("B"));
     QVERIFY(saved.Darsteller[2].isEmpty());
     QVERIFY(saved.DescFile.isEmpty());
-    QVERIFY(db.session.changed);
+    QVERIFY(db.database.isChanged());
     QVERIFY(db.prompter.asked().isEmpty());
 }
 
@@ -178,7 +178,7 @@ void TestEntryEditor::existingEntryIsEditedInPlace()
     QCOMPARE(saved.Darsteller[1], QStringLiteral("Y"));
     QVERIFY(saved.Darsteller[2].isEmpty());
     QCOMPARE(saved.LastEdit, platform::toOleDate(SaveTime));
-    QCOMPARE(db.session.current, saved);
+    QCOMPARE(db.database.current(), saved);
 }
 
 void TestEntryEditor::autosaveWritesTheDatabaseFile()
@@ -192,8 +192,8 @@ void TestEntryEditor::autosaveWritesTheDatabaseFile()
 
     QVERIFY(e.editor.Button1Click());
 
-    QVERIFY(!db.session.changed);
-    const store::WorkingCopy database(db.session.databasePath, store::WorkingCopy::Mode::ReadOnly);
+    QVERIFY(!db.database.isChanged());
+    const store::WorkingCopy database(db.database.databasePath(), store::WorkingCopy::Mode::ReadOnly);
     QCOMPARE(database.count(), 3);   // header + both entries
     QCOMPARE(database.read(2).Name, QStringLiteral("Neu"));
 }
@@ -230,7 +230,7 @@ void TestEntryEditor::incompleteEntryIsRefused()
         QCOMPARE(asked.helpContext, 25009);
     }
     QCOMPARE(db.rawBytes(), before);
-    QVERIFY(!db.session.changed);
+    QVERIFY(!db.database.isChanged());
 }
 
 void TestEntryEditor::storedTextsSelectListItems_data()
@@ -374,13 +374,17 @@ void TestEntryEditor::lowestFreeNumber()
     Editor e(db);
     e.editor.openNew();
     e.f().Name = QStringLiteral("Bleibt");
-    db.session.current.Name = QStringLiteral("Puffer");
+    {
+        store::FilmRecord record = db.database.current();
+        record.Name = QStringLiteral("Puffer");
+        db.database.setCurrent(record);
+    }
 
     e.editor.Button3Click();
 
     QCOMPARE(e.f().Nr, expected);
     QCOMPARE(e.f().Name, QStringLiteral("Bleibt"));
-    QCOMPARE(db.session.current.Name, QStringLiteral("Puffer"));
+    QCOMPARE(db.database.current().Name, QStringLiteral("Puffer"));
 }
 
 void TestEntryEditor::descriptionFileFollowsTheBox_data()
@@ -454,7 +458,7 @@ void TestEntryEditor::coverChoice()
     QVERIFY(e.f().cover.statusText.isEmpty());
     const QString page = e.f().cover.previewPage;
     QCOMPARE(page, db.config.tempDirectory + QStringLiteral("EditorPic.html"));
-    QVERIFY(db.session.tempFiles.contains(page));
+    QVERIFY(db.database.tempFiles().contains(page));
 
     db.prompter.answer(answer);
     if (replace)
@@ -560,7 +564,7 @@ void TestEntryEditor::failedCoverCopyKeepsTheOldCover()
     }
     QCOMPARE(e.f().Imagename, QStringLiteral("alt.jpg"));
     QVERIFY(QFileInfo::exists(db.imageFile(QStringLiteral("alt.jpg"))));
-    QCOMPARE(QDir(db.session.imageFolder).entryList(QDir::Files), QStringList{QStringLiteral("alt.jpg")});
+    QCOMPARE(QDir(db.database.imageFolder()).entryList(QDir::Files), QStringList{QStringLiteral("alt.jpg")});
 }
 
 void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile_data()
@@ -583,16 +587,20 @@ void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile()
     e.f().Name = QStringLiteral("Geändert");
     setText(e.description, QStringLiteral("Beschreibung"));
     const QByteArray before = db.rawBytes();
-    db.session.current.Name = QStringLiteral("Puffer");
+    {
+        store::FilmRecord record = db.database.current();
+        record.Name = QStringLiteral("Puffer");
+        db.database.setCurrent(record);
+    }
 
     if (fault == QLatin1String("working copy"))
-        QFile::remove(db.session.workingCopyPath);
+        QFile::remove(db.database.workingCopyPath());
     else if (fault == QLatin1String("image folder"))
-        QDir(db.session.imageFolder).removeRecursively();
+        QDir(db.database.imageFolder()).removeRecursively();
     else if (fault == QLatin1String("read-only"))
-        QFile::setPermissions(db.session.imageFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(db.database.imageFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     else
-        QFile::setPermissions(db.session.workingCopyPath, QFileDevice::ReadOwner);
+        QFile::setPermissions(db.database.workingCopyPath(), QFileDevice::ReadOwner);
 
     try {
         const PermissionsApply permissions;
@@ -601,13 +609,13 @@ void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile()
     } catch (const platform::FileError& error) {
         QCOMPARE(error.message(), message);
     }
-    QFile::setPermissions(db.session.imageFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(db.database.imageFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!e.editor.saved());
-    QVERIFY(!db.session.changed);
-    QCOMPARE(db.session.current.Name, QStringLiteral("Puffer"));
+    QVERIFY(!db.database.isChanged());
+    QCOMPARE(db.database.current().Name, QStringLiteral("Puffer"));
     if (fault != QLatin1String("working copy"))
         QCOMPARE(db.rawBytes(), before);
-    QCOMPARE(QDir(db.session.imageFolder).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(db.database.imageFolder()).entryList(QDir::Files), QStringList());
 }
 
 void TestEntryEditor::largeDescriptionRoundTrips()

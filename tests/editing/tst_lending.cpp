@@ -53,14 +53,14 @@ void TestLending::returnKeepsBorrowerAndDate()
     db.config.saveDatabaseAutosave = autosave;
 
     FilmRecord expected = db.read(1);
-    editing::returnMedium(db.session, 1);
+    editing::returnMedium(db.database, 1);
 
     expected.GetOut = false;
     QCOMPARE(db.read(1), expected);
-    QCOMPARE(db.session.current, expected);
-    QCOMPARE(db.session.changed, !autosave);
+    QCOMPARE(db.database.current(), expected);
+    QCOMPARE(db.database.isChanged(), !autosave);
     if (autosave) {
-        const store::WorkingCopy database(db.session.databasePath, store::WorkingCopy::Mode::ReadOnly);
+        const store::WorkingCopy database(db.database.databasePath(), store::WorkingCopy::Mode::ReadOnly);
         QCOMPARE(database.read(2), expected);
     }
 }
@@ -85,29 +85,33 @@ void TestLending::storeLendingWritesDialogValues()
     const double date = platform::toOleDate(QDate(2024, 2, 29), QTime(8, 0));
 
     FilmRecord expected = db.read(0);
-    editing::storeLending(db.session, 0, getOut, typed, date, Now);
+    editing::storeLending(db.database, 0, getOut, typed, date, Now);
 
     expected.GetOut = getOut;
     expected.GetOutTo = stored;
     expected.GetOutAt = date;
     expected.LastEdit = Now;
     QCOMPARE(db.read(0), expected);
-    QCOMPARE(db.session.current, expected);
-    QVERIFY(db.session.changed);
+    QCOMPARE(db.database.current(), expected);
+    QVERIFY(db.database.isChanged());
 }
 
 void TestLending::failedWriteChangesNothing()
 {
     OpenDatabase db({lent(QStringLiteral("Anna"))});
-    db.session.current.Name = QStringLiteral("Puffer");
-    QFile::remove(db.session.workingCopyPath);
+    {
+        store::FilmRecord record = db.database.current();
+        record.Name = QStringLiteral("Puffer");
+        db.database.setCurrent(record);
+    }
+    QFile::remove(db.database.workingCopyPath());
 
-    QVERIFY_THROWS_EXCEPTION(platform::FileError, editing::returnMedium(db.session, 0));
+    QVERIFY_THROWS_EXCEPTION(platform::FileError, editing::returnMedium(db.database, 0));
     QVERIFY_THROWS_EXCEPTION(platform::FileError,
-                             editing::storeLending(db.session, 0, true, QStringLiteral("B"), Now, Now));
-    QCOMPARE(db.session.current.Name, QStringLiteral("Puffer"));
-    QVERIFY(!db.session.changed);
-    QVERIFY(!QFile::exists(db.session.workingCopyPath));
+                             editing::storeLending(db.database, 0, true, QStringLiteral("B"), Now, Now));
+    QCOMPARE(db.database.current().Name, QStringLiteral("Puffer"));
+    QVERIFY(!db.database.isChanged());
+    QVERIFY(!QFile::exists(db.database.workingCopyPath()));
 }
 
 void TestLending::dialogStartsFromTheRecord()

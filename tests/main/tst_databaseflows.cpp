@@ -2,7 +2,7 @@
 // offscreen with a scripted prompter: what a user meets when a file is no
 // database, when a search came before, when focus comes back to the window.
 
-#include "gui/SessionTestKit.h"
+#include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "main/StatusPanels.h"
 #include "browser/widgets/EntryBrowser.h"
@@ -116,7 +116,7 @@ void TestDatabaseFlows::newDatabaseOverAnExistingFileAsksFirst()
     window.actions().Neuerstellen1->trigger();
 
     QVERIFY(prompter.asked().last().message.text.contains(QStringLiteral("existiert bereits")));
-    QVERIFY(!window.session().open);
+    QVERIFY(!window.database().isOpen());
     QVERIFY(window.browserPanel()->isHidden());
     endProgram(window, prompter);
     QCOMPARE(prompter.unexpected(), 0);
@@ -151,8 +151,8 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
     window.actions().Laden1->trigger();
 
     QVERIFY(prompter.messages().last().contains(file));
-    QCOMPARE(window.session().open, opens);
-    QVERIFY(!window.session().changed);
+    QCOMPARE(window.database().isOpen(), opens);
+    QVERIFY(!window.database().isChanged());
     if (opens) {
         QCOMPARE(window.browser().model().rowCount(), 2);
         QCOMPARE(window.status().panelText(1), QStringLiteral("Nur Lesen"));
@@ -193,8 +193,8 @@ void TestDatabaseFlows::startupWorkingCopyIsRemovedAtTheEnd()
         prompter.answerPassword(PasswordAnswer::Ok, password);
     TMain window(prompter);
     window.FormCreate(Executable);
-    QVERIFY(window.session().open);
-    const QString workingCopy = window.session().workingCopyPath;
+    QVERIFY(window.database().isOpen());
+    const QString workingCopy = window.database().workingCopyPath();
     QVERIFY(workingCopy.startsWith(m_temp));
     QVERIFY(QFile::exists(workingCopy));
 
@@ -316,7 +316,7 @@ void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
         QAction* item = window.findChild<QAction*>(QStringLiteral("LastLoadedFile0"));
         QVERIFY(item);
         item->trigger();
-        QTRY_COMPARE(window.session().databasePath, second);
+        QTRY_COMPARE(window.database().databasePath(), second);
     } else {
         prompter.answerFile(second);
         window.actions().Laden1->trigger();
@@ -447,7 +447,7 @@ void TestDatabaseFlows::changedPanelFollowsTheFlag()
     // The medium comes back: one click, the database is changed.
     window.inhalt()->selectRow(0);
     window.actions().Nichtverliehen1->trigger();
-    QVERIFY(window.session().changed);
+    QVERIFY(window.database().isChanged());
     QCOMPARE(window.status().panelText(2), QStringLiteral("Datei geändert"));
     QVERIFY(window.actions().Speichern1->isEnabled());
 

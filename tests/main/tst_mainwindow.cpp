@@ -3,7 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
 #include "settings/SettingsStore.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 
 #include <QAction>
 #include <QApplication>
@@ -251,10 +251,9 @@ void TestMainWindow::closeWithoutQuestionsDropsChanges()
     TMain window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     // A changed database whose save would fail loudly (no working copy).
-    window.session().databasePath = database;
-    window.session().workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"));
-    window.session().open = true;
-    window.session().changed = true;
+    window.database().adoptWorkingCopy({.databasePath = database,
+                                        .workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"))});
+    window.database().markChanged();
     window.show();
     QVERIFY(window.close());
     QVERIFY(!QFile::exists(database));
@@ -278,8 +277,10 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
     platform::ScriptedPrompter prompter;
     TMain window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
-    window.session().recentList = QStringList{"/a&b/neu.fmz", "/c/zwei.fmz"};
-    window.session().tempFiles = QStringList{temp, dir.filePath("gone.fmz")};
+    window.database().addRecent("/c/zwei.fmz");
+    window.database().addRecent("/a&b/neu.fmz");
+    window.database().addTempFile(temp);
+    window.database().addTempFile(dir.filePath("gone.fmz"));
     window.FormDestroy();
 
     QVERIFY(!QFile::exists(temp));

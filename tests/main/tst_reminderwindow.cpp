@@ -2,7 +2,7 @@
 // a database with many overdue entries shows the reminder in a window that
 // fits the screen.
 
-#include "gui/SessionTestKit.h"
+#include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "browser/widgets/EntryBrowser.h"
 #include "platform/OleDate.h"

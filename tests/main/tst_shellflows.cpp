@@ -1,6 +1,6 @@
 // The main window driving the open-database layer through its menu.
 
-#include "gui/SessionTestKit.h"
+#include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "browser/widgets/EntryBrowser.h"
 #include "browser/widgets/DetailsController.h"
@@ -59,14 +59,14 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
     window.actions().Laden1->trigger();
 
     QCOMPARE(prompter.unexpected(), 0);
-    QVERIFY(window.session().open);
+    QVERIFY(window.database().isOpen());
     QCOMPARE(window.status().panelText(3), path);
     QCOMPARE(window.status().panelText(1), QStringLiteral("Vollzugriff"));
     QVERIFY(window.actions().Anlegen1->isEnabled());
     QVERIFY(!window.browserPanel()->isHidden());
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a&b/Sammlung (Image Folder)"))).isDir());
 
-    QCOMPARE(window.session().recentList.first(), path);
+    QCOMPARE(window.database().recentList().first(), path);
     QCOMPARE(window.browser().model().rowCount(), 1);
 
     // "Suchen" shows and hides the search panel and remembers it.
@@ -83,7 +83,7 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
     QCOMPARE(prompter.messages().last(), QStringLiteral("Sie müssen erst einen Eintrag auswählen!"));
 
     window.actions().Schliessen1->trigger();
-    QVERIFY(!window.session().open);
+    QVERIFY(!window.database().isOpen());
     QVERIFY(window.browserPanel()->isHidden());
     QCOMPARE(window.status().panelText(3), QStringLiteral("Keine Datei geladen."));
     QVERIFY(!window.actions().Anlegen1->isEnabled());
@@ -103,7 +103,7 @@ void TestShellFlows::recentItemOpensItsPath()
     platform::ScriptedPrompter prompter;
     TMain window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
-    QVERIFY(!window.session().open);
+    QVERIFY(!window.database().isOpen());
     QVERIFY(window.actions().Nochmalladen1->menuAction()->isVisible());
     QAction* item = window.findChild<QAction*>(QStringLiteral("LastLoadedFile0"));
     QVERIFY(item);
@@ -111,8 +111,8 @@ void TestShellFlows::recentItemOpensItsPath()
     QCOMPARE(item->text(), QString(path).replace(QStringLiteral("&"), QStringLiteral("&&")));
     QCOMPARE(item->data().toString(), path);
     item->trigger();
-    QTRY_VERIFY(window.session().open);
-    QCOMPARE(window.session().databasePath, path);
+    QTRY_VERIFY(window.database().isOpen());
+    QCOMPARE(window.database().databasePath(), path);
     QCOMPARE(prompter.unexpected(), 0);
 }
 
@@ -139,7 +139,7 @@ void TestShellFlows::wrongPasswordThreeTimesEndsTheProgram()
     QVERIFY(prompter.scriptDone());
     QCOMPARE(prompter.messages().last(), QStringLiteral("Wollen sie das Programm wirklich beenden?"));
     QVERIFY(window.closeAccepted());
-    QVERIFY(!window.session().open);
+    QVERIFY(!window.database().isOpen());
 }
 
 void TestShellFlows::browseFilterSearchAndDetails()
@@ -201,7 +201,7 @@ void TestShellFlows::browseFilterSearchAndDetails()
     QCOMPARE(window.pager()->tabText(window.pager()->indexOf(page)),
              QStringLiteral("Details zu Aliens <Director's Cut> & mehr"));
     const QString detailsFile = window.config().tempDirectory + QStringLiteral("Details.html");
-    QVERIFY(window.session().tempFiles.contains(detailsFile));
+    QVERIFY(window.database().tempFiles().contains(detailsFile));
     QFile written(detailsFile);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains("Aliens &lt;Director's Cut&gt; &amp; mehr"));

@@ -11,23 +11,23 @@
 #include "platform/CommandGuard.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 
 #include <QEvent>
 #include <QTabWidget>
 
 namespace browser {
 
-DetailsController::DetailsController(const ConfigT& config, store::DatabaseSession& session,
+DetailsController::DetailsController(const ConfigT& config, store::Database& database,
                                      EntryBrowser& browser, BrowserShell& shell,
                                      QTabWidget* pager, QWidget* listPage, QWidget* coverPage,
                                      QObject* parent)
     : QObject(parent)
     , m_config(config)
-    , m_session(session)
+    , m_database(database)
     , m_browser(browser)
     , m_shell(shell)
-    , m_command(config, session)
+    , m_command(config, database)
     , m_browserAlive(&browser)
 {
     m_page = new DetailsPage(pager);
@@ -96,7 +96,7 @@ void DetailsController::ThumbnailList1DblClick(const QString& thumbnailFile)
         return;
     try {
         m_command.galleryEntry = details::findRecordByImageName(
-            m_session.workingCopyPath, platform::fileNameOf(thumbnailFile));
+            m_database.workingCopyPath(), platform::fileNameOf(thumbnailFile));
     } catch (const platform::FileError& error) {
         m_shell.showError(platform::errorText(error));
         return;

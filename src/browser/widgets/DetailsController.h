@@ -9,7 +9,7 @@
 struct ConfigT;
 class QTabWidget;
 class QWidget;
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace browser {
 
@@ -29,7 +29,7 @@ public:
     // listPage and coverPage are pages of `pager`; coverPage may be null.
     // The details page is made here and kept out of the pager until the
     // first details command.
-    DetailsController(const ConfigT& config, store::DatabaseSession& session,
+    DetailsController(const ConfigT& config, store::Database& database,
                       EntryBrowser& browser, BrowserShell& shell, QTabWidget* pager,
                       QWidget* listPage, QWidget* coverPage, QObject* parent = nullptr);
     ~DetailsController() override;
@@ -58,7 +58,7 @@ private:
     void pageActivated(pager::Page page);
 
     const ConfigT& m_config;
-    store::DatabaseSession& m_session;
+    store::Database& m_database;
     EntryBrowser& m_browser;
     BrowserShell& m_shell;
     details::DetailsCommand m_command;

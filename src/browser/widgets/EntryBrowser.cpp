@@ -9,7 +9,7 @@
 
 #include "settings/ConfigT.h"
 #include "settings/FontSlots.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/WorkingCopy.h"
 
 #include "platform/CommandGuard.h"
@@ -45,9 +45,9 @@ int recordsIn(const QString& path)
 
 } // namespace
 
-EntryBrowser::EntryBrowser(ConfigT& config, store::DatabaseSession& session, BrowserShell& shell,
+EntryBrowser::EntryBrowser(ConfigT& config, store::Database& database, BrowserShell& shell,
                            QObject* parent)
-    : QObject(parent), m_config(config), m_session(session), m_shell(shell)
+    : QObject(parent), m_config(config), m_database(database), m_shell(shell)
 {
     m_model = new EntryListModel(config, this);
     m_model->setDecorationProvider(rowDecoration);
@@ -187,7 +187,7 @@ void EntryBrowser::InhaltAnzeigen()
 
 RowContext EntryBrowser::passContext() const
 {
-    return RowContext::forPass(m_config, m_session.accessMode, m_session.imageFolder,
+    return RowContext::forPass(m_config, m_database.accessMode(), m_database.imageFolder(),
                                platform::oleNow());
 }
 
@@ -226,7 +226,7 @@ void EntryBrowser::showPassResult(FullPassResult& result, const ColumnList& buil
 
 void EntryBrowser::InhaltAnzeigen2()
 {
-    const QString path = m_session.workingCopyPath;
+    const QString path = m_database.workingCopyPath();
     if (path.isEmpty())
         return;
     const quint64 generation = m_generation;
@@ -261,8 +261,8 @@ void EntryBrowser::InhaltAnzeigen2()
     if (resetSearchPanel)
         resetSearchPanel();
     m_shell.closeSplash();
-    const QString reminder = reminderText(m_config, m_overdue, m_session.loaded, m_session.open,
-                                          m_session.accessMode);
+    const QString reminder = reminderText(m_config, m_overdue, m_database.isLoaded(), m_database.isOpen(),
+                                          m_database.accessMode());
     if (!reminder.isEmpty())
         m_shell.Nachricht(reminder, QString::fromLatin1(ReminderCaption));
     if (treeShown)
@@ -272,8 +272,8 @@ void EntryBrowser::InhaltAnzeigen2()
 
 void EntryBrowser::FilmAnzeigen(const store::FilmRecord& record, int mode, qint64 key)
 {
-    const RowContext context = RowContext::forSingleRow(m_config, m_session.accessMode,
-                                                        m_session.imageFolder, platform::oleNow());
+    const RowContext context = RowContext::forSingleRow(m_config, m_database.accessMode(),
+                                                        m_database.imageFolder(), platform::oleNow());
     ListRow row = buildRow(record, key, m_model->columns(), context);
     if (mode >= 0) {
         if (m_model->replaceRow(mode, std::move(row)))
@@ -346,7 +346,7 @@ void EntryBrowser::InhaltChange()
 {
     m_shell.setStatus(4, QString::number(m_model->rowCount()) + QStringLiteral(" Einträge werden dargestellt."),
                       BrowserShell::StatusIcon::Entries);
-    showChangedState(m_session.changed);
+    showChangedState(m_database.isChanged());
 }
 
 void EntryBrowser::showChangedState(bool changed)
@@ -365,12 +365,12 @@ void EntryBrowser::showChangedState(bool changed)
 void EntryBrowser::InhaltSelectItem()
 {
     const int row = firstSelectedRow();
-    if (row < 0 || m_session.workingCopyPath.isEmpty())
+    if (row < 0 || m_database.workingCopyPath().isEmpty())
         return;
-    m_session.readCurrent(m_model->row(row).key);
+    m_database.readCurrent(m_model->row(row).key);
     // A damaged lending byte (neither 0 nor 1) says nothing: the captions
     // stay as they are.
-    const store::FilmRecord& current = m_session.current;
+    const store::FilmRecord& current = m_database.current();
     if (current.GetOut == 0)
         m_shell.setLendingCaption(QStringLiteral("Nicht verliehen."));
     else if (current.GetOut == 1)
@@ -453,7 +453,7 @@ void EntryBrowser::InhaltTreeDblClick(QTreeWidgetItem* node)
 
 void EntryBrowser::runFilter(const QString& parent, const QString& value)
 {
-    const QString path = m_session.workingCopyPath;
+    const QString path = m_database.workingCopyPath();
     if (path.isEmpty())
         return;
     const quint64 generation = m_generation;

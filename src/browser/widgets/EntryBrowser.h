@@ -19,7 +19,7 @@
 struct ConfigT;
 class QTimer;
 class QTreeWidgetItem;
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace browser {
 
@@ -33,7 +33,7 @@ struct FullPassResult;
 class EntryBrowser : public QObject {
     Q_OBJECT
 public:
-    EntryBrowser(ConfigT& config, store::DatabaseSession& session, BrowserShell& shell,
+    EntryBrowser(ConfigT& config, store::Database& database, BrowserShell& shell,
                  QObject* parent = nullptr);
     ~EntryBrowser() override;
 
@@ -116,7 +116,7 @@ private:
     void runFilter(const QString& parent, const QString& value);
 
     ConfigT& m_config;
-    store::DatabaseSession& m_session;
+    store::Database& m_database;
     BrowserShell& m_shell;
     EntryListModel* m_model = nullptr;
     EntryListView* m_inhalt = nullptr;

@@ -12,7 +12,7 @@
 #include "platform/FileError.h"
 #include "platform/Prompter.h"
 #include "settings/ConfigT.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,12 +27,12 @@
 
 namespace browser {
 
-SuchPanel::SuchPanel(ConfigT& config, store::DatabaseSession& session, EntryBrowser& browser,
+SuchPanel::SuchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
                      BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
                      QWidget* parent)
     : QWidget(parent)
     , m_config(config)
-    , m_session(session)
+    , m_database(database)
     , m_browser(browser)
     , m_shell(shell)
     , m_prompter(prompter)
@@ -138,7 +138,7 @@ void SuchPanel::Suchen2Click()
 {
     // The hidden panel still takes keys after "Schliessen"; a search then
     // must neither run nor become the display mode.
-    if (!m_session.open)
+    if (!m_database.isOpen())
         return;
     if (m_suchtext->text().isEmpty()) {
         platform::Message message;
@@ -160,8 +160,8 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
 {
     // The rows go to the list only when the database the search began on
     // is still the open one: the user may close it while events are handled.
-    const QString workingCopy = m_session.workingCopyPath;
-    const auto stillOpen = [&] { return m_session.open && m_session.workingCopyPath == workingCopy; };
+    const QString workingCopy = m_database.workingCopyPath();
+    const auto stillOpen = [&] { return m_database.isOpen() && m_database.workingCopyPath() == workingCopy; };
 
     m_browser.showRows({});
     // Disabling the panel takes the focus away; the search text gets it back
@@ -183,7 +183,7 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
         const ColumnList columns = m_browser.model().columns();
         const RowContext context = m_browser.passContext();
         try {
-            search::runSearch(workingCopy, m_session.imageFolder, request,
+            search::runSearch(workingCopy, m_database.imageFolder(), request,
                               [&](qint64 index, const store::FilmRecord& record) {
                                   rows.push_back(buildRow(record, index, columns, context));
                               },
@@ -208,7 +208,7 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
 
 void SuchPanel::AllesZeigenClick()
 {
-    if (!m_session.open)
+    if (!m_database.isOpen())
         return;
     m_allesZeigen->hide();
     m_suchtext->clear();

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace platform { class Prompter; }
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace browser {
 
@@ -31,7 +31,7 @@ inline constexpr int AllesZeigenImage = 72;
 class SuchPanel : public QWidget {
     Q_OBJECT
 public:
-    SuchPanel(ConfigT& config, store::DatabaseSession& session, EntryBrowser& browser,
+    SuchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
               BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
               QWidget* parent = nullptr);
     ~SuchPanel() override;
@@ -78,7 +78,7 @@ private:
     void runSearch(const search::SearchRequest& request);
 
     ConfigT& m_config;
-    store::DatabaseSession& m_session;
+    store::Database& m_database;
     EntryBrowser& m_browser;
     BrowserShell& m_shell;
     platform::Prompter& m_prompter;

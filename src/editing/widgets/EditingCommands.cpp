@@ -7,7 +7,7 @@
 #include "browser/widgets/EntryBrowser.h"
 #include "platform/OleDate.h"
 #include "platform/Prompter.h"
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -22,10 +22,10 @@ constexpr int AppendAndShow = -2;
 } // namespace
 
 EditingCommands::EditingCommands(QWidget* mainWindow, ConfigT& config,
-                                 store::DatabaseSession& session, browser::EntryBrowser& browser,
+                                 store::Database& database, browser::EntryBrowser& browser,
                                  platform::Prompter& prompter)
-    : m_mainWindow(mainWindow), m_config(config), m_session(session), m_browser(browser),
-      m_prompter(prompter), m_getOutForm(new TGetOutForm(mainWindow, session, prompter))
+    : m_mainWindow(mainWindow), m_config(config), m_database(database), m_browser(browser),
+      m_prompter(prompter), m_getOutForm(new TGetOutForm(mainWindow, database, prompter))
 {
     runDialog = [](QDialog& dialog) { return dialog.exec(); };
 }
@@ -51,9 +51,9 @@ EditorLists EditingCommands::editorLists() const
 
 void EditingCommands::Anlegen1Click()
 {
-    if (!m_session.open)
+    if (!m_database.isOpen())
         return;
-    TEditor editor(m_mainWindow, m_config, m_session, m_prompter, editorLists());
+    TEditor editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
     editor.editor().clock = clock;
     editor.openNew();
     runEditor(editor, AppendAndShow, -1);
@@ -61,7 +61,7 @@ void EditingCommands::Anlegen1Click()
 
 void EditingCommands::Bearbeiten2Click()
 {
-    if (!m_session.open)
+    if (!m_database.isOpen())
         return;
     const int row = m_browser.firstSelectedRow();
     if (row < 0) {
@@ -69,7 +69,7 @@ void EditingCommands::Bearbeiten2Click()
         return;
     }
     const qint64 key = m_browser.model().row(row).key;
-    TEditor editor(m_mainWindow, m_config, m_session, m_prompter, editorLists());
+    TEditor editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
     editor.editor().clock = clock;
     editor.openExisting(key);
     runEditor(editor, row, key);
@@ -83,26 +83,26 @@ void EditingCommands::runEditor(TEditor& editor, int rowMode, qint64 key)
         return;
     }
     m_browser.entryChanged = true;
-    m_browser.FilmAnzeigen(m_session.current, rowMode, rowMode == AppendAndShow ? editor.writtenIndex() : key);
+    m_browser.FilmAnzeigen(m_database.current(), rowMode, rowMode == AppendAndShow ? editor.writtenIndex() : key);
 }
 
 void EditingCommands::Nichtverliehen1Click()
 {
-    if (!m_session.open)
+    if (!m_database.isOpen())
         return;
     const int row = m_browser.firstSelectedRow();
     if (row < 0)
         return;
     const qint64 key = m_browser.model().row(row).key;
     m_getOutForm->Tag = key;
-    m_session.readCurrent(key);
+    m_database.readCurrent(key);
 
-    if (m_session.current.GetOut) {
-        returnMedium(m_session, key);
+    if (m_database.current().GetOut) {
+        returnMedium(m_database, key);
     } else {
         TGetOutForm& form = *m_getOutForm;
         form.clock = clock;
-        form.prepare(prepareGetOut(m_session.current, m_browser.valueLists().borrowers.values(),
+        form.prepare(prepareGetOut(m_database.current(), m_browser.valueLists().borrowers.values(),
                                    platform::toOleDate(clock())));
         runDialog(form);
         // Also after "&Abbruch": the name typed joins the list.
@@ -110,7 +110,7 @@ void EditingCommands::Nichtverliehen1Click()
         if (!borrower.isEmpty())
             m_browser.valueLists().borrowers.add(borrower);
     }
-    m_browser.FilmAnzeigen(m_session.current, row, key);
+    m_browser.FilmAnzeigen(m_database.current(), row, key);
     // The lending item's caption describes the entry as it is now.
     m_browser.InhaltSelectItem();
 }

@@ -10,7 +10,7 @@ class QDialog;
 class QWidget;
 namespace browser { class EntryBrowser; }
 namespace platform { class Prompter; }
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace editing {
 
@@ -22,7 +22,7 @@ class TGetOutForm;
 // lending dialog is created here once and reused.
 class EditingCommands {
 public:
-    EditingCommands(QWidget* mainWindow, ConfigT& config, store::DatabaseSession& session,
+    EditingCommands(QWidget* mainWindow, ConfigT& config, store::Database& database,
                     browser::EntryBrowser& browser, platform::Prompter& prompter);
     ~EditingCommands();
     EditingCommands(const EditingCommands&) = delete;
@@ -46,7 +46,7 @@ private:
 
     QWidget* m_mainWindow;
     ConfigT& m_config;
-    store::DatabaseSession& m_session;
+    store::Database& m_database;
     browser::EntryBrowser& m_browser;
     platform::Prompter& m_prompter;
     TGetOutForm* m_getOutForm;

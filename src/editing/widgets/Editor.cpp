@@ -99,7 +99,7 @@ void collectCombo(const QComboBox* box, ComboState& state)
 
 } // namespace
 
-TEditor::TEditor(QWidget* parent, ConfigT& config, store::DatabaseSession& session,
+TEditor::TEditor(QWidget* parent, ConfigT& config, store::Database& database,
                  platform::Prompter& prompter, EditorLists lists)
     : QDialog(parent), m_prompter(prompter)
 {
@@ -117,7 +117,7 @@ TEditor::TEditor(QWidget* parent, ConfigT& config, store::DatabaseSession& sessi
     buildPropertiesPage(properties);
     buildExtrasPage(extras);
 
-    m_editor = std::make_unique<EntryEditor>(config, session, prompter, std::move(lists),
+    m_editor = std::make_unique<EntryEditor>(config, database, prompter, std::move(lists),
                                              *m_description->textEdit()->document());
 
     auto* layout = new QVBoxLayout(this);

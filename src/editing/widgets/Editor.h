@@ -19,7 +19,7 @@ class QSpinBox;
 class QTabWidget;
 class QTextBrowser;
 namespace platform { class Prompter; }
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace editing {
 
@@ -34,7 +34,7 @@ class OleDateEdit;
 class TEditor : public QDialog {
     Q_OBJECT
 public:
-    TEditor(QWidget* parent, ConfigT& config, store::DatabaseSession& session,
+    TEditor(QWidget* parent, ConfigT& config, store::Database& database,
             platform::Prompter& prompter, EditorLists lists);
     ~TEditor() override;
 

@@ -38,8 +38,8 @@ QLabel* boldLabel(QWidget* parent, const char* objectName, qreal scale)
 
 } // namespace
 
-TGetOutForm::TGetOutForm(QWidget* parent, store::DatabaseSession& session, platform::Prompter& prompter)
-    : QDialog(parent), m_session(session), m_prompter(prompter)
+TGetOutForm::TGetOutForm(QWidget* parent, store::Database& database, platform::Prompter& prompter)
+    : QDialog(parent), m_database(database), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("GetOutForm"));
     setWindowTitle(QStringLiteral("Verleihstatus"));
@@ -141,7 +141,7 @@ void TGetOutForm::BtnNowClick()
 
 void TGetOutForm::BtnOkClick()
 {
-    storeLending(m_session, Tag, m_getOut->isChecked(), borrowerText(), lendingDate(),
+    storeLending(m_database, Tag, m_getOut->isChecked(), borrowerText(), lendingDate(),
                  platform::toOleDate(clock()));
 }
 

@@ -12,7 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 namespace platform { class Prompter; }
-namespace store { class DatabaseSession; }
+namespace store { class Database; }
 
 namespace editing {
 
@@ -22,7 +22,7 @@ namespace editing {
 class TGetOutForm : public QDialog {
     Q_OBJECT
 public:
-    TGetOutForm(QWidget* parent, store::DatabaseSession& session, platform::Prompter& prompter);
+    TGetOutForm(QWidget* parent, store::Database& database, platform::Prompter& prompter);
 
     qint64 Tag = -1;
 
@@ -44,7 +44,7 @@ private:
     void setCalendar(double oleDate);
     void accepted();
 
-    store::DatabaseSession& m_session;
+    store::Database& m_database;
     platform::Prompter& m_prompter;
     QLabel* m_label3 = nullptr;
     QLabel* m_label4 = nullptr;

@@ -1,4 +1,4 @@
-#include "SessionTestKit.h"
+#include "DatabaseTestKit.h"
 
 #include "store/SessionRecentList.h"
 #include "store/SideFiles.h"
@@ -17,7 +17,7 @@
 using platform::Answer;
 using platform::PasswordAnswer;
 using platform::ScriptedPrompter;
-using store::DatabaseSession;
+using store::Database;
 using Icon = store::DatabaseView::StatusIcon;
 
 namespace {
@@ -87,7 +87,7 @@ private:
 
 Q_DECLARE_METATYPE(platform::Answer)
 
-class TestDatabaseSession : public QObject {
+class TestDatabase : public QObject {
     Q_OBJECT
 
 private slots:
@@ -128,11 +128,12 @@ private slots:
     void recentItemWhoseFileIsGone();
     void updateLoadAgain();
     void storeRecentList();
+    void announcesItsChanges();
 };
 
 // --- Passwords ---
 
-void TestDatabaseSession::passwordDecidesAccess_data()
+void TestDatabase::passwordDecidesAccess_data()
 {
     QTest::addColumn<QString>("rw");
     QTest::addColumn<QString>("ro");
@@ -161,7 +162,7 @@ void TestDatabaseSession::passwordDecidesAccess_data()
     QTest::newRow("@ in the full password, typed whole") << "p@q" << "lesen" << "p@q" << false << 0;
 }
 
-void TestDatabaseSession::passwordDecidesAccess()
+void TestDatabase::passwordDecidesAccess()
 {
     QFETCH(QString, rw);
     QFETCH(QString, ro);
@@ -169,7 +170,7 @@ void TestDatabaseSession::passwordDecidesAccess()
     QFETCH(bool, hintsShown);
     QFETCH(int, mode);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien")}, properties(rw, ro));
 
@@ -187,22 +188,22 @@ void TestDatabaseSession::passwordDecidesAccess()
     QCOMPARE(f.prompter.unexpected(), 0);
     QVERIFY(f.prompter.scriptDone());
 
-    QCOMPARE(f.session.open, mode != 0);
+    QCOMPARE(f.database.isOpen(), mode != 0);
     QCOMPARE(f.view.count("enabledButtons"), mode != 0 ? 1 : 0);
     QCOMPARE(f.view.panelText[3], db);
     if (mode != 0) {
-        QCOMPARE(f.session.accessMode, mode);
-        QCOMPARE(f.session.enteredPassword, typed == "-" ? QString() : typed);
+        QCOMPARE(f.database.accessMode(), mode);
+        QCOMPARE(f.database.enteredPassword(), typed == "-" ? QString() : typed);
         QCOMPARE(f.view.panelText[1], mode == 25 ? "Vollzugriff" : "Nur Lesen");
         QCOMPARE(f.view.panelIcon[1], mode == 25 ? Icon::FullAccess : Icon::ReadOnly);
         QCOMPARE(f.view.count("refreshList"), 1);
-        QCOMPARE(f.session.props.Author, "Tester");
+        QCOMPARE(f.database.props().Author, "Tester");
     } else {
         QCOMPARE(f.view.panelText[1], QString());
     }
 }
 
-void TestDatabaseSession::threeAttempts_data()
+void TestDatabase::threeAttempts_data()
 {
     QTest::addColumn<QStringList>("typed");       // one per prompt; "!quit" / "!abort" for the buttons
     QTest::addColumn<QList<Answer>>("retries");   // answers to the "Versuche" questions
@@ -220,14 +221,14 @@ void TestDatabaseSession::threeAttempts_data()
         << QStringList{"a", "!quit"} << QList<Answer>{Answer::Yes} << false << true;
 }
 
-void TestDatabaseSession::threeAttempts()
+void TestDatabase::threeAttempts()
 {
     QFETCH(QStringList, typed);
     QFETCH(QList<Answer>, retries);
     QFETCH(bool, opens);
     QFETCH(bool, closesWindow);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Geheim.fmz");
     writeDatabaseFile(db, {film("Alien")}, properties("geheim", "lesen"));
     f.prompter.answerFile(db);
@@ -241,7 +242,7 @@ void TestDatabaseSession::threeAttempts()
         if (i < retries.size())
             f.prompter.answer(retries[i]);
     }
-    f.session.Laden1Click();
+    f.database.Laden1Click();
 
     QVERIFY(f.prompter.scriptDone());
     QCOMPARE(f.prompter.unexpected(), 0);
@@ -259,20 +260,20 @@ void TestDatabaseSession::threeAttempts()
         QCOMPARE(questions[i].message.helpContext, 25005);
     }
 
-    QCOMPARE(f.session.open, opens);
-    QCOMPARE(f.session.changed, false);
+    QCOMPARE(f.database.isOpen(), opens);
+    QCOMPARE(f.database.isChanged(), false);
     QCOMPARE(f.view.count("enabledButtons"), opens ? 1 : 0);
     QCOMPARE(f.view.count("closeMainWindow"), closesWindow ? 1 : 0);
     if (closesWindow)
         QCOMPARE(f.view.calls.last(), "closeMainWindow");   // after the load was wound up
     if (opens)
-        QCOMPARE(f.session.accessMode, 25);
-    QCOMPARE(f.session.recentList.contains(db), opens);
+        QCOMPARE(f.database.accessMode(), 25);
+    QCOMPARE(f.database.recentList().contains(db), opens);
 }
 
 // --- Versions and conversion ---
 
-void TestDatabaseSession::versionDecidesConversionQuestion_data()
+void TestDatabase::versionDecidesConversionQuestion_data()
 {
     QTest::addColumn<QString>("version");   // "none": a file without any "LV@"
     QTest::addColumn<bool>("asks");
@@ -284,12 +285,12 @@ void TestDatabaseSession::versionDecidesConversionQuestion_data()
     QTest::newRow("no LV@ counts as 0.0.0.0") << "none" << true;
 }
 
-void TestDatabaseSession::versionDecidesConversionQuestion()
+void TestDatabase::versionDecidesConversionQuestion()
 {
     QFETCH(QString, version);
     QFETCH(bool, asks);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Alt.fmz");
     if (version == "none")
         writeBytes(db, store::encodeRecord(film("Alien")) + store::encodeRecord(film("Brazil")));
@@ -297,10 +298,10 @@ void TestDatabaseSession::versionDecidesConversionQuestion()
         writeDatabaseFile(db, {film("Alien"), film("Brazil")}, properties(), version);
 
     int conversions = 0;
-    f.session.convertWorkingCopy = [&] {
+    f.database.setConversion([&] {
         ++conversions;
-        QCOMPARE(f.session.fileVersion, version == "none" ? "0.0.0.0" : version);
-    };
+        QCOMPARE(f.database.fileVersion(), version == "none" ? "0.0.0.0" : version);
+    });
     f.laden(db, [&] {
         if (asks)
             f.prompter.answer(Answer::Yes);
@@ -316,20 +317,20 @@ void TestDatabaseSession::versionDecidesConversionQuestion()
         QVERIFY(f.view.calls.indexOf("showConversion") < f.view.calls.indexOf("hideConversion"));
     }
     QCOMPARE(conversions, asks ? 1 : 0);
-    QVERIFY(f.session.open);
-    QCOMPARE(f.session.changed, asks);     // a converted copy is unsaved
-    QCOMPARE(f.session.accessMode, 25);
-    QCOMPARE(f.session.props.LoadVersion, "1.0.5.2");
-    QCOMPARE(f.session.props.Author, version == "none" ? "Unbekannt" : "Tester");
+    QVERIFY(f.database.isOpen());
+    QCOMPARE(f.database.isChanged(), asks);     // a converted copy is unsaved
+    QCOMPARE(f.database.accessMode(), 25);
+    QCOMPARE(f.database.props().LoadVersion, "1.0.5.2");
+    QCOMPARE(f.database.props().Author, version == "none" ? "Unbekannt" : "Tester");
 }
 
-void TestDatabaseSession::declinedConversionLeavesNoDatabase()
+void TestDatabase::declinedConversionLeavesNoDatabase()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Alt.fmz");
     writeDatabaseFile(db, {film("Alien")}, properties("geheim"), "1.0.4.7");
     bool converted = false;
-    f.session.convertWorkingCopy = [&] { converted = true; };
+    f.database.setConversion([&] { converted = true; });
 
     f.laden(db, [&] { f.prompter.answer(Answer::No); });
 
@@ -339,19 +340,19 @@ void TestDatabaseSession::declinedConversionLeavesNoDatabase()
     QCOMPARE(dialogs[0].file.title, "Datenbank laden");
     QCOMPARE(dialogs[0].file.filter, "Fimbrel Datenbank (*.fmz)");
     QCOMPARE(dialogs[0].file.defaultSuffix, "fmz");
-    QVERIFY(!f.session.open);
-    QVERIFY(!f.session.changed);
-    QVERIFY(f.session.loaded);
+    QVERIFY(!f.database.isOpen());
+    QVERIFY(!f.database.isChanged());
+    QVERIFY(f.database.isLoaded());
     QCOMPARE(askedOf(f.prompter, ScriptedPrompter::Kind::Password).size(), 0);
     QCOMPARE(f.view.count("enabledButtons"), 0);
     QCOMPARE(f.view.count("refreshList"), 0);
     QCOMPARE(f.view.panelText[3], db);            // the path stays shown
     QCOMPARE(f.view.panelText[1], QString());
-    QVERIFY(f.session.recentList.isEmpty());
+    QVERIFY(f.database.recentList().isEmpty());
     QCOMPARE(f.config.lastDatabasefile, QString());
 }
 
-void TestDatabaseSession::yesWithoutConversion_data()
+void TestDatabase::yesWithoutConversion_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("opens");   // read-only and unconverted
@@ -362,12 +363,12 @@ void TestDatabaseSession::yesWithoutConversion_data()
     QTest::newRow("old layout 2: not opened") << "layout-2" << false;
 }
 
-void TestDatabaseSession::yesWithoutConversion()
+void TestDatabase::yesWithoutConversion()
 {
     QFETCH(QString, file);
     QFETCH(bool, opens);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Alt.fmz");
     if (file == "1.0.4.7")
         writeDatabaseFile(db, {film("Alien"), film("Brazil")}, properties("voll"), "1.0.4.7");
@@ -396,19 +397,19 @@ void TestDatabaseSession::yesWithoutConversion()
                                       : QStringLiteral("Die Datei \"%1\" wird nicht geöffnet."))
                                    .arg(db));
     QCOMPARE(f.view.count("showConversion"), 0);
-    QVERIFY(!f.session.changed);
-    QCOMPARE(f.session.open, opens);
-    QCOMPARE(f.session.unconverted, opens);
+    QVERIFY(!f.database.isChanged());
+    QCOMPARE(f.database.isOpen(), opens);
+    QCOMPARE(f.database.isUnconverted(), opens);
     if (opens) {
         // Even the full-access password gives read-only access.
-        QCOMPARE(f.session.accessMode, 15);
+        QCOMPARE(f.database.accessMode(), 15);
         QCOMPARE(f.view.panelText[1], "Nur Lesen");
         // Whatever asks for a save, the file stays as it is.
-        f.session.changed = true;
-        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichern1Click(); }));
-        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichernals1Click(); }));
+        f.database.markChanged();
+        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichern1Click(); }));
+        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichernals1Click(); }));
         f.config.saveDatabaseAutosave = true;
-        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Schliessen1Click(); }));
+        QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Schliessen1Click(); }));
         const QString refused = QStringLiteral("Die Datei \"%1\" ist nicht konvertiert und wird deshalb nicht "
                                                "überschrieben.").arg(db);
         QCOMPARE(f.prompter.messages().mid(f.prompter.messages().size() - 3),
@@ -417,15 +418,15 @@ void TestDatabaseSession::yesWithoutConversion()
     QCOMPARE(readBytes(db), before);
 
     // The next database opened is an ordinary one again.
-    f.session.changed = false;
+    f.database.markChanged(false);
     const QString current = f.path("Neu.fmz");
     writeDatabaseFile(current, {film("Casablanca")});
     f.laden(current);
-    QVERIFY(!f.session.unconverted);
-    QCOMPARE(f.session.accessMode, 25);
+    QVERIFY(!f.database.isUnconverted());
+    QCOMPARE(f.database.accessMode(), 25);
 }
 
-void TestDatabaseSession::notADatabaseIsRefused_data()
+void TestDatabase::notADatabaseIsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -438,11 +439,11 @@ void TestDatabaseSession::notADatabaseIsRefused_data()
     QTest::newRow("one record with a damaged boolean") << damaged;
 }
 
-void TestDatabaseSession::notADatabaseIsRefused()
+void TestDatabase::notADatabaseIsRefused()
 {
     QFETCH(QByteArray, bytes);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString file = f.path("Notizen.fmz");
     writeBytes(file, bytes);
 
@@ -453,26 +454,26 @@ void TestDatabaseSession::notADatabaseIsRefused()
              QStringList{QStringLiteral("Die Datei \"%1\" ist keine Fimbrel Datenbank und wird nicht geöffnet.")
                              .arg(file)});
     QCOMPARE(f.prompter.asked().last().message.kind, platform::MessageKind::Error);
-    QVERIFY(!f.session.open);
-    QVERIFY(!f.session.changed);
+    QVERIFY(!f.database.isOpen());
+    QVERIFY(!f.database.isChanged());
     QCOMPARE(f.view.count("enabledButtons"), 0);
     QCOMPARE(f.view.panelText[3], "Keine Datei geladen.");
     QVERIFY(!QFileInfo::exists(f.path("Notizen (Image Folder)")));
-    f.session.Schliessen1Click();
+    f.database.Schliessen1Click();
     QCOMPARE(readBytes(file), bytes);
 }
 
-void TestDatabaseSession::cutShortLastRecordIsReported()
+void TestDatabase::cutShortLastRecordIsReported()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Kurz.fmz");
     writeDatabaseFile(db, {film("Alien"), film("Brazil")});
     writeBytes(db, readBytes(db) + store::encodeRecord(film("Casablanca")).left(700));
 
     f.laden(db);
 
-    QVERIFY(f.session.open);
-    QVERIFY(!f.session.changed);
+    QVERIFY(f.database.isOpen());
+    QVERIFY(!f.database.isChanged());
     QCOMPARE(f.prompter.messages(),
              QStringList{QStringLiteral("Die Datei \"%1\" endet mit einem unvollständigen Eintrag. Die letzten "
                                         "700 Bytes wurden nicht gelesen; beim Speichern werden sie nicht "
@@ -481,7 +482,7 @@ void TestDatabaseSession::cutShortLastRecordIsReported()
     QCOMPARE(f.view.count("refreshList"), 1);
 }
 
-void TestDatabaseSession::loadFailureLeavesNoDatabase_data()
+void TestDatabase::loadFailureLeavesNoDatabase_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
@@ -491,17 +492,17 @@ void TestDatabaseSession::loadFailureLeavesNoDatabase_data()
     QTest::newRow("temp folder missing") << "no-temp" << "Datei nicht gefunden";
 }
 
-void TestDatabaseSession::loadFailureLeavesNoDatabase()
+void TestDatabase::loadFailureLeavesNoDatabase()
 {
     QFETCH(QString, damage);
     QFETCH(QString, message);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString good = f.path("Gut.fmz");
     writeDatabaseFile(good, {film("Alien")});
     f.laden(good);
-    QVERIFY(f.session.open);
-    f.session.changed = true;
+    QVERIFY(f.database.isOpen());
+    f.database.markChanged();
     f.config.saveDatabaseAutosave = true;   // the close before the load saves without asking
 
     const QString bad = f.path("Kaputt.fmz");
@@ -513,46 +514,51 @@ void TestDatabaseSession::loadFailureLeavesNoDatabase()
     }
     f.view.calls.clear();
     f.prompter.answerFile(bad);
-    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Laden1Click(); }));
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Laden1Click(); }));
 
     QVERIFY2(namesAFile(f.prompter.messages().last(), message), qPrintable(f.prompter.messages().last()));
-    QVERIFY(!f.session.open);
-    QVERIFY(!f.session.changed);
+    QVERIFY(!f.database.isOpen());
+    QVERIFY(!f.database.isChanged());
     QCOMPARE(f.view.calls.last(), "disabledButtons");
     QCOMPARE(f.view.count("enabledButtons"), 0);
     QCOMPARE(f.view.panelText[3], "Keine Datei geladen.");
-    QCOMPARE(f.session.recentList, QStringList{good});
+    QCOMPARE(f.database.recentList(), QStringList{good});
     QCOMPARE(f.config.lastDatabasefile, good);
     QCOMPARE(contentOf(good).names, QStringList{"Alien"});
 }
 
 // --- Saving ---
 
-void TestDatabaseSession::savingTwiceGivesIdenticalFiles()
+void TestDatabase::savingTwiceGivesIdenticalFiles()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien"), film("Brazil", "brazil.jpg", "brazil.rtf"), film("Casablanca")},
                       properties("voll", "lesen"));
     f.laden(db, [&] { f.prompter.answerPassword(PasswordAnswer::Ok, "voll"); });
-    QCOMPARE(f.session.accessMode, 25);
+    QCOMPARE(f.database.accessMode(), 25);
 
     // Delete "Brazil" the way the delete command does.
-    const QString cover = f.session.imageFolder + "brazil.jpg";
-    const QString description = f.session.imageFolder + "brazil.rtf";
+    const QString cover = f.database.imageFolder() + "brazil.jpg";
+    const QString description = f.database.imageFolder() + "brazil.rtf";
     writeBytes(cover, "jpg");
     writeBytes(description, "rtf");
-    f.session.readCurrent(2);
-    QCOMPARE(f.session.current.Name, "Brazil");
-    f.session.current.InUse = false;
-    f.session.writeCurrent(2);
-    f.session.deletionList << description << cover;
-    f.session.changed = true;
+    f.database.readCurrent(2);
+    QCOMPARE(f.database.current().Name, "Brazil");
+    {
+        store::FilmRecord record = f.database.current();
+        record.InUse = false;
+        f.database.setCurrent(record);
+    }
+    f.database.writeCurrent(2);
+    f.database.queueSideFileDeletion(description);
+    f.database.queueSideFileDeletion(cover);
+    f.database.markChanged();
 
-    f.session.Speichern1Click();
+    f.database.Speichern1Click();
     const QByteArray first = readBytes(db);
-    QVERIFY(!f.session.changed);
-    f.session.Speichern1Click();
+    QVERIFY(!f.database.isChanged());
+    f.database.Speichern1Click();
     QCOMPARE(readBytes(db), first);
 
     const FileContent content = contentOf(db);
@@ -561,35 +567,35 @@ void TestDatabaseSession::savingTwiceGivesIdenticalFiles()
     QVERIFY(!QFile::exists(cover));
     QVERIFY(!QFile::exists(description));
     // The working copy keeps its record indexes.
-    QCOMPARE(store::WorkingCopy(f.session.workingCopyPath).count(), 4);
+    QCOMPARE(store::WorkingCopy(f.database.workingCopyPath()).count(), 4);
 
     // The saved file opens again with its passwords and without conversion.
-    SessionFixture again;
+    DatabaseFixture again;
     again.laden(db, [&] { again.prompter.answerPassword(PasswordAnswer::Ok, "lesen"); });
-    QCOMPARE(again.session.accessMode, 15);
+    QCOMPARE(again.database.accessMode(), 15);
     QCOMPARE(again.prompter.messages(), QStringList());
 }
 
 // A full-access save writes the read-only password back, even when the
 // full-access password holds an "@".
-void TestDatabaseSession::atInPasswordSurvivesSave()
+void TestDatabase::atInPasswordSurvivesSave()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien")}, properties("p@q", "lesen"));
     f.laden(db, [&] { f.prompter.answerPassword(PasswordAnswer::Ok, "p"); });
-    QCOMPARE(f.session.accessMode, 25);
-    f.session.changed = true;
-    f.session.Speichern1Click();
+    QCOMPARE(f.database.accessMode(), 25);
+    f.database.markChanged();
+    f.database.Speichern1Click();
 
-    SessionFixture again;
+    DatabaseFixture again;
     again.laden(db, [&] { again.prompter.answerPassword(PasswordAnswer::Ok, "lesen"); });
-    QCOMPARE(again.session.accessMode, 15);
-    QCOMPARE(again.session.props.RoPasswort, "lesen");
-    QCOMPARE(again.session.props.Author, "Tester");
+    QCOMPARE(again.database.accessMode(), 15);
+    QCOMPARE(again.database.props().RoPasswort, "lesen");
+    QCOMPARE(again.database.props().Author, "Tester");
 }
 
-void TestDatabaseSession::failedSaveKeepsOldFile_data()
+void TestDatabase::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
@@ -600,33 +606,37 @@ void TestDatabaseSession::failedSaveKeepsOldFile_data()
     QTest::newRow("folder replaced by a file") << "folder-replaced" << "Datei nicht gefunden";
 }
 
-void TestDatabaseSession::failedSaveKeepsOldFile()
+void TestDatabase::failedSaveKeepsOldFile()
 {
     QFETCH(QString, failure);
     QFETCH(QString, message);
 
-    SessionFixture f;
+    DatabaseFixture f;
     QDir(f.dir.path()).mkdir("Filme");
     const QString db = f.path("Filme/Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien"), film("Brazil", "brazil.jpg"), film("Casablanca"), film("Dune")});
     f.laden(db);
-    QVERIFY(f.session.open);
+    QVERIFY(f.database.isOpen());
     const QByteArray before = readBytes(db);
 
     // A change with a side file due for deletion.
-    const QString cover = f.session.imageFolder + "brazil.jpg";
+    const QString cover = f.database.imageFolder() + "brazil.jpg";
     writeBytes(cover, "jpg");
-    f.session.readCurrent(2);
-    f.session.current.InUse = false;
-    f.session.writeCurrent(2);
-    f.session.deletionList << cover;
-    f.session.changed = true;
+    f.database.readCurrent(2);
+    {
+        store::FilmRecord record = f.database.current();
+        record.InUse = false;
+        f.database.setCurrent(record);
+    }
+    f.database.writeCurrent(2);
+    f.database.queueSideFileDeletion(cover);
+    f.database.markChanged();
 
     QString oldFile = db;
     std::optional<FileSizeLimit> limit;
     std::optional<PermissionsApply> permissions;
     if (failure == "working-copy-gone")
-        QFile::remove(f.session.workingCopyPath);
+        QFile::remove(f.database.workingCopyPath());
     if (failure == "disk-full")
         limit.emplace(2 * store::RecordSize);
     if (failure == "read-only") {
@@ -639,47 +649,51 @@ void TestDatabaseSession::failedSaveKeepsOldFile()
         oldFile = f.path("Weg/Sammlung.fmz");
     }
 
-    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichern1Click(); }));
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichern1Click(); }));
     QVERIFY2(namesAFile(f.prompter.messages().last(), message), qPrintable(f.prompter.messages().last()));
     // Closing with autosave tries again, fails again and keeps the database open.
     f.config.saveDatabaseAutosave = true;
-    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Schliessen1Click(); }));
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Schliessen1Click(); }));
     limit.reset();
     permissions.reset();
     QFile::setPermissions(f.path("Filme"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(readBytes(oldFile), before);
-    QVERIFY(f.session.changed);
-    QVERIFY(f.session.open);
+    QVERIFY(f.database.isChanged());
+    QVERIFY(f.database.isOpen());
     QCOMPARE(f.view.count("disabledButtons"), 1);   // only the close before the load
     if (failure != "folder-replaced")
         QVERIFY(QFile::exists(cover));
     QCOMPARE(QDir(QFileInfo(oldFile).path()).entryList(QDir::Files), QStringList{"Sammlung.fmz"});
 }
 
-void TestDatabaseSession::saveAsThenLoad()
+void TestDatabase::saveAsThenLoad()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien", "alien.jpg", "alien.rtf"), film("Brazil", "fehlt.jpg"),
                            film("Casablanca", "casa.jpg")},
                       properties("voll", "lesen"));
     f.laden(db, [&] { f.prompter.answerPassword(PasswordAnswer::Ok, "voll"); });
-    QVERIFY(f.session.open);
-    writeBytes(f.session.imageFolder + "alien.jpg", "alien cover");
-    writeBytes(f.session.imageFolder + "alien.rtf", "{\\rtf1 Alien}");
-    writeBytes(f.session.imageFolder + "casa.jpg", "casa cover");
-    f.session.readCurrent(3);
-    f.session.current.InUse = false;   // "Casablanca" deleted, as the delete command does
-    f.session.writeCurrent(3);
-    const QString oldCover = f.session.imageFolder + "casa.jpg";
-    f.session.deletionList << oldCover;
-    f.session.changed = true;
+    QVERIFY(f.database.isOpen());
+    writeBytes(f.database.imageFolder() + "alien.jpg", "alien cover");
+    writeBytes(f.database.imageFolder() + "alien.rtf", "{\\rtf1 Alien}");
+    writeBytes(f.database.imageFolder() + "casa.jpg", "casa cover");
+    f.database.readCurrent(3);
+    {
+        store::FilmRecord record = f.database.current();
+        record.InUse = false;   // "Casablanca" deleted, as the delete command does
+        f.database.setCurrent(record);
+    }
+    f.database.writeCurrent(3);
+    const QString oldCover = f.database.imageFolder() + "casa.jpg";
+    f.database.queueSideFileDeletion(oldCover);
+    f.database.markChanged();
 
     QDir(f.dir.path()).mkdir("Neu");
     const QString copy = f.path("Neu/Kopie.fmz");
     f.prompter.answerFile(copy);
-    f.session.Speichernals1Click();
+    f.database.Speichernals1Click();
 
     const auto dialogs = askedOf(f.prompter, ScriptedPrompter::Kind::SaveFile);
     QCOMPARE(dialogs.size(), 1);
@@ -688,9 +702,9 @@ void TestDatabaseSession::saveAsThenLoad()
     QCOMPARE(dialogs[0].file.defaultSuffix, "fmz");
 
     const QString newFolder = f.path("Neu/Kopie (Image Folder)/");
-    QCOMPARE(f.session.databasePath, copy);
-    QCOMPARE(f.session.imageFolder, newFolder);
-    QVERIFY(!f.session.changed);
+    QCOMPARE(f.database.databasePath(), copy);
+    QCOMPARE(f.database.imageFolder(), newFolder);
+    QVERIFY(!f.database.isChanged());
     QCOMPARE(f.view.panelText[3], copy);
     QCOMPARE(f.view.progressMaximum, 4);
     QVERIFY(f.view.calls.indexOf("beginProgress") < f.view.calls.indexOf("endProgress"));
@@ -700,66 +714,70 @@ void TestDatabaseSession::saveAsThenLoad()
     QCOMPARE(contentOf(copy).names, (QStringList{"Alien", "Brazil"}));
     QCOMPARE(contentOf(db).names, (QStringList{"Alien", "Brazil", "Casablanca"}));
     // The old file still names that cover: saving the new one keeps it.
-    f.session.Speichern1Click();
+    f.database.Speichern1Click();
     QVERIFY(QFile::exists(oldCover));
 
     // Laden of the new file: no conversion question, the same passwords.
     f.prompter.clear();
     f.laden(copy, [&] { f.prompter.answerPassword(PasswordAnswer::Ok, "lesen"); });
     QCOMPARE(f.prompter.messages(), QStringList());
-    QCOMPARE(f.session.accessMode, 15);
-    QCOMPARE(f.session.props.RwPasswort, "voll");
-    QCOMPARE(f.session.props.RoPasswort, "lesen");
+    QCOMPARE(f.database.accessMode(), 15);
+    QCOMPARE(f.database.props().RwPasswort, "voll");
+    QCOMPARE(f.database.props().RoPasswort, "lesen");
 }
 
-void TestDatabaseSession::saveAsOntoTheWorkingCopy()
+void TestDatabase::saveAsOntoTheWorkingCopy()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien"), film("Brazil")});
     f.laden(db);
-    const QString workingCopy = f.session.workingCopyPath;
-    f.session.readCurrent(1);
-    f.session.current.InUse = false;
-    f.session.writeCurrent(1);
+    const QString workingCopy = f.database.workingCopyPath();
+    f.database.readCurrent(1);
+    {
+        store::FilmRecord record = f.database.current();
+        record.InUse = false;
+        f.database.setCurrent(record);
+    }
+    f.database.writeCurrent(1);
 
     f.prompter.answerFile(workingCopy);
-    f.session.Speichernals1Click();
+    f.database.Speichernals1Click();
 
     // The open working copy moved aside and kept its record indexes...
-    QCOMPARE(f.session.databasePath, workingCopy);
-    QVERIFY(f.session.workingCopyPath != workingCopy);
-    QCOMPARE(store::WorkingCopy(f.session.workingCopyPath).count(), 3);
+    QCOMPARE(f.database.databasePath(), workingCopy);
+    QVERIFY(f.database.workingCopyPath() != workingCopy);
+    QCOMPARE(store::WorkingCopy(f.database.workingCopyPath()).count(), 3);
     // ...and the new database is not deleted with the temp files.
-    f.session.deleteTempFiles();
-    QVERIFY(!QFile::exists(f.session.workingCopyPath));
+    f.database.deleteTempFiles();
+    QVERIFY(!QFile::exists(f.database.workingCopyPath()));
     QCOMPARE(contentOf(workingCopy).names, QStringList{"Brazil"});
 }
 
-void TestDatabaseSession::failedSaveAsKeepsTheOpenDatabase()
+void TestDatabase::failedSaveAsKeepsTheOpenDatabase()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien")});
     f.laden(db);
-    const QString folder = f.session.imageFolder;
-    f.session.changed = true;
-    f.session.deletionList << folder + "alt.jpg";
+    const QString folder = f.database.imageFolder();
+    f.database.markChanged();
+    f.database.queueSideFileDeletion(folder + "alt.jpg");
     writeBytes(f.path("Datei"), "kein Ordner");
 
     f.prompter.answerFile(f.path("Datei/Kopie.fmz"));
-    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.session.Speichernals1Click(); }));
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichernals1Click(); }));
 
     QCOMPARE(f.prompter.messages().last(), "Datei nicht gefunden\n\nDatei: " + f.path("Datei/Kopie (Image Folder)/"));
-    QCOMPARE(f.session.databasePath, db);
-    QCOMPARE(f.session.imageFolder, folder);
-    QVERIFY(f.session.changed);
-    QCOMPARE(f.session.deletionList, QStringList{folder + "alt.jpg"});
+    QCOMPARE(f.database.databasePath(), db);
+    QCOMPARE(f.database.imageFolder(), folder);
+    QVERIFY(f.database.isChanged());
+    QCOMPARE(f.database.deletionList(), QStringList{folder + "alt.jpg"});
     QCOMPARE(f.view.calls.count("beginProgress"), f.view.calls.count("endProgress"));
     QCOMPARE(f.view.panelText[3], db);
 }
 
-void TestDatabaseSession::closeWithChanges_data()
+void TestDatabase::closeWithChanges_data()
 {
     QTest::addColumn<bool>("autosave");
     QTest::addColumn<bool>("security");
@@ -774,7 +792,7 @@ void TestDatabaseSession::closeWithChanges_data()
     QTest::newRow("questions on, No") << false << true << QList<Answer>{Answer::No} << true << false;
 }
 
-void TestDatabaseSession::closeWithChanges()
+void TestDatabase::closeWithChanges()
 {
     QFETCH(bool, autosave);
     QFETCH(bool, security);
@@ -782,29 +800,33 @@ void TestDatabaseSession::closeWithChanges()
     QFETCH(bool, asks);
     QFETCH(bool, saved);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien")});
     f.laden(db);
-    f.session.readCurrent(1);
-    f.session.current.Name = "Aliens";
-    f.session.writeCurrent(1);
-    f.session.changed = true;
+    f.database.readCurrent(1);
+    {
+        store::FilmRecord record = f.database.current();
+        record.Name = "Aliens";
+        f.database.setCurrent(record);
+    }
+    f.database.writeCurrent(1);
+    f.database.markChanged();
 
     f.config.saveDatabaseAutosave = autosave;
     f.config.securityQuestions = security;
     for (Answer answer : answers)
         f.prompter.answer(answer);
     f.view.calls.clear();
-    f.session.Schliessen1Click();
+    f.database.Schliessen1Click();
 
     QVERIFY(f.prompter.scriptDone());
     QCOMPARE(f.prompter.messages(), asks ? QStringList{SaveQuestion} : QStringList());
     if (asks)
         QCOMPARE(f.prompter.asked().last().message.helpContext, 25002);
     QCOMPARE(contentOf(db).names, QStringList{saved ? "Aliens" : "Alien"});
-    QVERIFY(!f.session.changed);
-    QVERIFY(!f.session.open);
+    QVERIFY(!f.database.isChanged());
+    QVERIFY(!f.database.isOpen());
     QCOMPARE(f.view.panelText[1], QString());
     QCOMPARE(f.view.panelIcon[1], Icon::None);
     QCOMPARE(f.view.panelText[2], QString());
@@ -814,87 +836,87 @@ void TestDatabaseSession::closeWithChanges()
     QCOMPARE(f.view.panelIcon[4], Icon::NoEntries);
     QCOMPARE(f.view.calls, (QStringList{"setChangedPanelAsButton", "clearBrowser", "disabledButtons"}));
     // Closing leaves paths, properties and access mode alone.
-    QCOMPARE(f.session.databasePath, db);
-    QCOMPARE(f.session.accessMode, 25);
+    QCOMPARE(f.database.databasePath(), db);
+    QCOMPARE(f.database.accessMode(), 25);
 }
 
 // --- New, start-up load, working copies ---
 
-void TestDatabaseSession::newDatabase()
+void TestDatabase::newDatabase()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Neu.fmz");
     f.prompter.answerFile(db);
-    f.session.Neuerstellen1Click();
+    f.database.Neuerstellen1Click();
 
     const auto dialogs = askedOf(f.prompter, ScriptedPrompter::Kind::SaveFile);
     QCOMPARE(dialogs.size(), 1);
     QCOMPARE(dialogs[0].file.title, "Datenbank speichern unter ... ");
     QCOMPARE(dialogs[0].file.filter, "Fimbrel Datenbank (*.fmz)");
-    QVERIFY(f.session.open);
-    QVERIFY(f.session.changed);
-    QCOMPARE(f.session.accessMode, 25);
-    QCOMPARE(f.session.props.Author, "Unbekannt");
-    QCOMPARE(f.session.props.Version, "1.0.5.2");
-    QCOMPARE(f.session.props.LoadVersion, "1.0.5.2");
-    QVERIFY(f.session.props.RwPasswort.isEmpty() && f.session.props.RoPasswort.isEmpty());
-    QCOMPARE(f.session.workingCopyPath, f.config.tempDirectory + "Neu.fmz");
-    QCOMPARE(QFileInfo(f.session.workingCopyPath).size(), 0);
-    QCOMPARE(f.session.tempFiles, QStringList{f.session.workingCopyPath});
+    QVERIFY(f.database.isOpen());
+    QVERIFY(f.database.isChanged());
+    QCOMPARE(f.database.accessMode(), 25);
+    QCOMPARE(f.database.props().Author, "Unbekannt");
+    QCOMPARE(f.database.props().Version, "1.0.5.2");
+    QCOMPARE(f.database.props().LoadVersion, "1.0.5.2");
+    QVERIFY(f.database.props().RwPasswort.isEmpty() && f.database.props().RoPasswort.isEmpty());
+    QCOMPARE(f.database.workingCopyPath(), f.config.tempDirectory + "Neu.fmz");
+    QCOMPARE(QFileInfo(f.database.workingCopyPath()).size(), 0);
+    QCOMPARE(f.database.tempFiles(), QStringList{f.database.workingCopyPath()});
     QVERIFY(QFileInfo(f.path("Neu (Image Folder)")).isDir());
     QCOMPARE(f.view.count("enabledButtons"), 1);
     QVERIFY(!QFile::exists(db));   // first written by the next save
 
-    f.session.appendCurrent();   // an empty record buffer: a deleted entry
-    f.session.current = film("Alien");
-    f.session.appendCurrent();
-    f.session.Speichern1Click();
+    f.database.appendCurrent();   // an empty record buffer: a deleted entry
+    f.database.setCurrent(film("Alien"));
+    f.database.appendCurrent();
+    f.database.Speichern1Click();
     QCOMPARE(contentOf(db).names, QStringList{"Alien"});
 
-    SessionFixture again;
+    DatabaseFixture again;
     again.laden(db);
-    QVERIFY(again.session.open);
+    QVERIFY(again.database.isOpen());
     QCOMPARE(again.prompter.asked().size(), 1);   // the file dialog only
-    QCOMPARE(again.session.props.Author, "Unbekannt");
+    QCOMPARE(again.database.props().Author, "Unbekannt");
 }
 
-void TestDatabaseSession::newDatabaseCancelled()
+void TestDatabase::newDatabaseCancelled()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Alt.fmz");
     writeDatabaseFile(db, {film("Alien")});
     f.laden(db);
-    f.session.changed = true;
+    f.database.markChanged();
 
     f.prompter.answer(Answer::No);   // do not save the changes
     f.prompter.answerFile(QString());
-    f.session.Neuerstellen1Click();
+    f.database.Neuerstellen1Click();
 
     QVERIFY(f.prompter.scriptDone());
-    QVERIFY(!f.session.open);
-    QVERIFY(!f.session.changed);
+    QVERIFY(!f.database.isOpen());
+    QVERIFY(!f.database.isChanged());
     QCOMPARE(f.view.calls.last(), "disabledButtons");
-    QCOMPARE(f.session.databasePath, db);
+    QCOMPARE(f.database.databasePath(), db);
 }
 
-void TestDatabaseSession::newDatabaseOverAnExistingFile_data()
+void TestDatabase::newDatabaseOverAnExistingFile_data()
 {
     QTest::addColumn<Answer>("answer");
     QTest::newRow("No leaves the file and opens nothing") << Answer::No;
     QTest::newRow("Yes replaces it at the next save") << Answer::Yes;
 }
 
-void TestDatabaseSession::newDatabaseOverAnExistingFile()
+void TestDatabase::newDatabaseOverAnExistingFile()
 {
     QFETCH(Answer, answer);
 
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
     writeDatabaseFile(db, {film("Alien"), film("Brazil")});
     const QByteArray before = readBytes(db);
 
     f.prompter.answerFile(db).answer(answer);
-    f.session.Neuerstellen1Click();
+    f.database.Neuerstellen1Click();
 
     QVERIFY(f.prompter.scriptDone());
     const auto questions = askedOf(f.prompter, ScriptedPrompter::Kind::Message);
@@ -904,101 +926,105 @@ void TestDatabaseSession::newDatabaseOverAnExistingFile()
                             "neue, leere Datenbank ersetzt werden?").arg(db));
     QCOMPARE(questions[0].message.buttons, platform::Buttons::YesNo);
     QVERIFY(questions[0].message.defaultNo);
-    QCOMPARE(f.session.open, answer == Answer::Yes);
+    QCOMPARE(f.database.isOpen(), answer == Answer::Yes);
     QCOMPARE(readBytes(db), before);
     if (answer == Answer::No) {
         QCOMPARE(f.view.count("enabledButtons"), 0);
         return;
     }
-    f.session.Speichern1Click();
+    f.database.Speichern1Click();
     QCOMPARE(contentOf(db).names, QStringList());
     QCOMPARE(contentOf(db).headers, 1);
 }
 
-void TestDatabaseSession::startupLoad()
+void TestDatabase::startupLoad()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Start.fmz");
     writeDatabaseFile(db, {film("Alien")});
     f.config.lastDatabasefile = "/anderswo/Vorher.fmz";
 
-    QVERIFY(f.session.startupLoad(db));
-    QVERIFY(f.session.open);
-    QVERIFY(!f.session.changed);
+    QVERIFY(f.database.startupLoad(db));
+    QVERIFY(f.database.isOpen());
+    QVERIFY(!f.database.isChanged());
     // Its working copy goes at the end like every other.
-    QCOMPARE(f.session.tempFiles, QStringList{f.session.workingCopyPath});
-    QVERIFY(f.session.recentList.isEmpty());
+    QCOMPARE(f.database.tempFiles(), QStringList{f.database.workingCopyPath()});
+    QVERIFY(f.database.recentList().isEmpty());
     QCOMPARE(f.config.lastDatabasefile, "/anderswo/Vorher.fmz");
     QCOMPARE(f.view.count("enabledButtons"), 1);
     QCOMPARE(f.view.count("refreshList"), 1);
-    QCOMPARE(readBytes(f.session.workingCopyPath), readBytes(db));
+    QCOMPARE(readBytes(f.database.workingCopyPath()), readBytes(db));
 
-    SessionFixture gone;
-    QVERIFY(!gone.session.startupLoad(gone.path("fehlt.fmz")));
+    DatabaseFixture gone;
+    QVERIFY(!gone.database.startupLoad(gone.path("fehlt.fmz")));
     QVERIFY(gone.prompter.asked().isEmpty());
 }
 
-void TestDatabaseSession::workingCopyOfSameNameIsReplaced()
+void TestDatabase::workingCopyOfSameNameIsReplaced()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     QDir(f.dir.path()).mkpath("a");
     QDir(f.dir.path()).mkpath("b");
     writeDatabaseFile(f.path("a/Filme.fmz"), {film("Alien")});
     writeDatabaseFile(f.path("b/Filme.fmz"), {film("Brazil"), film("Casablanca")});
 
     f.laden(f.path("a/Filme.fmz"));
-    const QString first = f.session.workingCopyPath;
+    const QString first = f.database.workingCopyPath();
     f.laden(f.path("b/Filme.fmz"));
 
-    QCOMPARE(f.session.workingCopyPath, first);
+    QCOMPARE(f.database.workingCopyPath(), first);
     QCOMPARE(readBytes(first), readBytes(f.path("b/Filme.fmz")));
-    QCOMPARE(f.session.imageFolder, f.path("b/Filme (Image Folder)/"));
+    QCOMPARE(f.database.imageFolder(), f.path("b/Filme (Image Folder)/"));
 }
 
-void TestDatabaseSession::databaseInTempFolderIsNeverATempFile()
+void TestDatabase::databaseInTempFolderIsNeverATempFile()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.config.tempDirectory + "Filme.fmz";   // kept in the temp folder
     const QString other = f.path("Filme.fmz");                 // same name elsewhere
     writeDatabaseFile(db, {film("Brazil")});
     writeDatabaseFile(other, {film("Alien")});
 
     f.laden(db);
-    QVERIFY(f.session.open);
-    QVERIFY(f.session.workingCopyPath != db);
-    QVERIFY(!f.session.tempFiles.contains(db));
-    f.session.changed = true;
-    f.session.Speichern1Click();
+    QVERIFY(f.database.isOpen());
+    QVERIFY(f.database.workingCopyPath() != db);
+    QVERIFY(!f.database.tempFiles().contains(db));
+    f.database.markChanged();
+    f.database.Speichern1Click();
 
     // A known database is not taken as the working copy of another one.
     f.laden(other);
-    QVERIFY(f.session.workingCopyPath != db);
+    QVERIFY(f.database.workingCopyPath() != db);
     QCOMPARE(contentOf(db).names, QStringList{"Brazil"});
 
-    f.session.deleteTempFiles();
+    f.database.deleteTempFiles();
     QCOMPARE(contentOf(db).names, QStringList{"Brazil"});
-    QVERIFY(!QFile::exists(f.session.workingCopyPath));
+    QVERIFY(!QFile::exists(f.database.workingCopyPath()));
 }
 
-void TestDatabaseSession::deletionListBelongsToItsDatabase()
+void TestDatabase::deletionListBelongsToItsDatabase()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     writeDatabaseFile(f.path("A.fmz"), {film("Alien", "alien.jpg")});
     writeDatabaseFile(f.path("B.fmz"), {film("Brazil")});
 
     f.laden(f.path("A.fmz"));
-    const QString cover = f.session.imageFolder + "alien.jpg";
+    const QString cover = f.database.imageFolder() + "alien.jpg";
     writeBytes(cover, "jpg");
-    f.session.readCurrent(1);
-    f.session.current.InUse = false;
-    f.session.writeCurrent(1);
-    f.session.deletionList << cover;
-    f.session.changed = true;
+    f.database.readCurrent(1);
+    {
+        store::FilmRecord record = f.database.current();
+        record.InUse = false;
+        f.database.setCurrent(record);
+    }
+    f.database.writeCurrent(1);
+    f.database.queueSideFileDeletion(cover);
+    f.database.markChanged();
 
     f.prompter.answer(Answer::No);   // A is closed without saving
     f.laden(f.path("B.fmz"));
-    f.session.changed = true;
-    f.session.Speichern1Click();
+    f.database.markChanged();
+    f.database.Speichern1Click();
 
     // A still names its cover, so B's save must not delete it.
     QVERIFY(QFile::exists(cover));
@@ -1007,7 +1033,7 @@ void TestDatabaseSession::deletionListBelongsToItsDatabase()
 
 // --- Recent list ---
 
-void TestDatabaseSession::recentListAdd_data()
+void TestDatabase::recentListAdd_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("path");
@@ -1029,7 +1055,7 @@ void TestDatabaseSession::recentListAdd_data()
                                     << QStringList{"/d/a.fmz", "/d/A.fmz"};
 }
 
-void TestDatabaseSession::recentListAdd()
+void TestDatabase::recentListAdd()
 {
     QFETCH(QStringList, before);
     QFETCH(QString, path);
@@ -1039,81 +1065,133 @@ void TestDatabaseSession::recentListAdd()
     QCOMPARE(before, after);
 }
 
-void TestDatabaseSession::recentItemWithAmpersand()
+void TestDatabase::recentItemWithAmpersand()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Filme & Serien.fmz");
     const QString other = f.path("Andere.fmz");
     writeDatabaseFile(db, {film("Alien")});
     writeDatabaseFile(other, {film("Brazil")});
     f.laden(other);
-    f.session.changed = true;
+    f.database.markChanged();
 
     f.prompter.answer(Answer::Yes);   // save the other one first
-    f.session.lastLoadClick(db);
+    f.database.lastLoadClick(db);
 
     QVERIFY(f.prompter.scriptDone());
     QCOMPARE(contentOf(other).names, QStringList{"Brazil"});
-    QVERIFY(f.session.open);
-    QVERIFY(f.session.loaded);
-    QCOMPARE(f.session.databasePath, db);
-    QCOMPARE(f.session.workingCopyPath, f.config.tempDirectory + "Filme & Serien.fmz");
-    QCOMPARE(f.session.recentList, (QStringList{db, other}));
-    QCOMPARE(f.view.recentMenu, f.session.recentList);
+    QVERIFY(f.database.isOpen());
+    QVERIFY(f.database.isLoaded());
+    QCOMPARE(f.database.databasePath(), db);
+    QCOMPARE(f.database.workingCopyPath(), f.config.tempDirectory + "Filme & Serien.fmz");
+    QCOMPARE(f.database.recentList(), (QStringList{db, other}));
+    QCOMPARE(f.view.recentMenu, f.database.recentList());
     QCOMPARE(f.config.lastDatabasefile, db);
-    QVERIFY(f.session.tempFiles.contains(f.session.workingCopyPath));
+    QVERIFY(f.database.tempFiles().contains(f.database.workingCopyPath()));
 }
 
-void TestDatabaseSession::recentItemWhoseFileIsGone()
+void TestDatabase::recentItemWhoseFileIsGone()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString db = f.path("Da.fmz");
     writeDatabaseFile(db, {film("Alien")});
     f.laden(db);
     f.view.calls.clear();
 
-    f.session.lastLoadClick(f.path("Weg.fmz"));
+    f.database.lastLoadClick(f.path("Weg.fmz"));
 
-    QVERIFY(f.session.open);
-    QCOMPARE(f.session.databasePath, db);
-    QCOMPARE(f.session.recentList, QStringList{db});
+    QVERIFY(f.database.isOpen());
+    QCOMPARE(f.database.databasePath(), db);
+    QCOMPARE(f.database.recentList(), QStringList{db});
     QVERIFY(f.view.calls.isEmpty());
     QCOMPARE(f.prompter.asked().size(), 1);   // the file dialog of the first load
 }
 
-void TestDatabaseSession::updateLoadAgain()
+void TestDatabase::updateLoadAgain()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     const QString a = f.path("a.fmz");
     const QString b = f.path("b.fmz");
     const QString open = f.path("offen.fmz");
     writeBytes(a, {});
     writeBytes(b, {});
     f.config.lastLoad = {a, "", f.path("weg.fmz"), b, a, open, "", "", "", ""};
-    f.session.databasePath = open;
+    f.database.adoptWorkingCopy({.databasePath = open, .workingCopyPath = f.path("temp/offen.fmz")});
 
-    f.session.UpdateLoadAgain();
+    f.database.UpdateLoadAgain();
 
-    QCOMPARE(f.session.recentList, (QStringList{open, a, b, a}));
-    QCOMPARE(f.view.recentMenu, f.session.recentList);
+    QCOMPARE(f.database.recentList(), (QStringList{open, a, b, a}));
+    QCOMPARE(f.view.recentMenu, f.database.recentList());
 
-    f.config.lastLoad = {};
-    f.session.databasePath.clear();
-    f.session.UpdateLoadAgain();
-    QVERIFY(f.view.recentMenu.isEmpty());
+    // No settings and no database: an empty (hidden) submenu.
+    DatabaseFixture none;
+    none.database.UpdateLoadAgain();
+    QCOMPARE(none.view.count("rebuildRecentMenu"), 1);
+    QVERIFY(none.view.recentMenu.isEmpty());
 }
 
-void TestDatabaseSession::storeRecentList()
+void TestDatabase::storeRecentList()
 {
-    SessionFixture f;
+    DatabaseFixture f;
     f.config.lastLoad = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    f.session.recentList = {"/x/a.fmz", "/x/b.fmz"};
-    f.session.storeRecentList();
+    f.database.addRecent("/x/b.fmz");
+    f.database.addRecent("/x/a.fmz");
+    f.database.storeRecentList();
     QCOMPARE(f.config.lastLoad[0], "/x/a.fmz");
     QCOMPARE(f.config.lastLoad[1], "/x/b.fmz");
     QCOMPARE(f.config.lastLoad[2], "2");
     QCOMPARE(f.config.lastLoad[9], "9");
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseSession)
-#include "tst_databasesession.moc"
+// --- Announcements ---
+
+// Whoever shows the database learns of each change from the signals
+// instead of copying the state: the flag once per flip, the state after
+// every command, also one that failed.
+void TestDatabase::announcesItsChanges()
+{
+    DatabaseFixture f;
+    const QString db = f.path("Sammlung.fmz");
+    writeDatabaseFile(db, {film("Alien")});
+    QSignalSpy state(&f.database, &Database::stateChanged);
+    QSignalSpy flag(&f.database, &Database::changedFlagChanged);
+
+    f.laden(db);
+    QVERIFY(f.database.isOpen());
+    QVERIFY(!state.isEmpty());
+    QVERIFY(flag.isEmpty());   // unchanged before and after the load
+
+    f.database.changesMade();
+    f.database.markChanged();
+    QCOMPARE(flag.size(), 1);
+    QCOMPARE(flag.takeFirst().at(0).toBool(), true);
+
+    state.clear();
+    f.database.Speichern1Click();
+    QCOMPARE(flag.size(), 1);
+    QCOMPARE(flag.takeFirst().at(0).toBool(), false);
+    QCOMPARE(state.size(), 1);
+
+    // A save that fails still announces, and the flag stays set.
+    f.database.markChanged();
+    flag.clear();
+    state.clear();
+    QVERIFY(QFile::remove(f.database.workingCopyPath()));
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichern1Click(); }));
+    QCOMPARE(state.size(), 1);
+    QVERIFY(flag.isEmpty());
+    QVERIFY(f.database.isChanged());
+
+    state.clear();
+    f.config.securityQuestions = false;   // closes without asking; the save fails again
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Schliessen1Click(); }));
+    QVERIFY(f.database.isOpen());
+    f.database.markChanged(false);
+    QCOMPARE(flag.takeLast().at(0).toBool(), false);
+    f.database.Schliessen1Click();
+    QVERIFY(!f.database.isOpen());
+    QVERIFY(state.size() >= 2);
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,4 +1,4 @@
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 
 #include "store/DatabaseWriter.h"
 #include "store/RecordLayouts.h"
@@ -27,6 +27,20 @@ using platform::Prompter;
 using Icon = DatabaseView::StatusIcon;
 
 namespace {
+
+// Announces the state once a command is over, whether it ended normally or
+// with an error on its way to the caller's guard. Receivers only read the
+// state; they must not throw.
+class StateAnnouncement {
+public:
+    explicit StateAnnouncement(Database& database) : m_database(database) {}
+    ~StateAnnouncement() { emit m_database.stateChanged(); }
+    StateAnnouncement(const StateAnnouncement&) = delete;
+    StateAnnouncement& operator=(const StateAnnouncement&) = delete;
+
+private:
+    Database& m_database;
+};
 
 const QString DatabaseFilter = QStringLiteral("Fimbrel Datenbank (*.fmz)");
 const QString DatabaseSuffix = QStringLiteral("fmz");
@@ -94,14 +108,27 @@ platform::FileRequest databaseFileRequest(const QString& title, const QString& c
 
 } // namespace
 
-DatabaseSession::DatabaseSession(ConfigT& config, Prompter& prompter, DatabaseView& view,
-                                 QString programVersion)
-    : m_config(config), m_prompter(prompter), m_view(view),
+Database::Database(ConfigT& config, Prompter& prompter, DatabaseView& view, QString programVersion,
+                   QObject* parent)
+    : QObject(parent), m_config(config), m_prompter(prompter), m_view(view),
       m_programVersion(std::move(programVersion))
 {
 }
 
-QString DatabaseSession::tempFolder() const
+void Database::setConversion(std::function<void()> convertWorkingCopy)
+{
+    m_convertWorkingCopy = std::move(convertWorkingCopy);
+}
+
+void Database::setChangedFlag(bool changed)
+{
+    if (m_changed == changed)
+        return;
+    m_changed = changed;
+    emit changedFlagChanged(changed);
+}
+
+QString Database::tempFolder() const
 {
     if (m_config.tempDirectory.isEmpty())
         return platform::tempFolder();
@@ -110,25 +137,25 @@ QString DatabaseSession::tempFolder() const
 
 // --- Opening ---
 
-void DatabaseSession::Laden1Click()
+void Database::Laden1Click()
 {
     Schliessen1Click();
-    const QString path = m_prompter.openFileName(databaseFileRequest(LoadTitle, databasePath));
+    const QString path = m_prompter.openFileName(databaseFileRequest(LoadTitle, m_databasePath));
     if (path.isEmpty())
         return;
     openDatabase(path, OpenBy::Laden);
 }
 
-void DatabaseSession::lastLoadClick(const QString& path)
+void Database::lastLoadClick(const QString& path)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return;
-    if (open)
+    if (m_open)
         Schliessen1Click();
     // The item goes to the front again whether or not the load succeeded.
     auto renewItem = [&] {
         addRecent(path);
-        m_view.rebuildRecentMenu(recentList);
+        m_view.rebuildRecentMenu(m_recentList);
     };
     try {
         openDatabase(path, OpenBy::RecentItem);
@@ -139,32 +166,33 @@ void DatabaseSession::lastLoadClick(const QString& path)
     renewItem();
 }
 
-bool DatabaseSession::startupLoad(const QString& path)
+bool Database::startupLoad(const QString& path)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return false;
     return openDatabase(path, OpenBy::StartUp);
 }
 
-bool DatabaseSession::openDatabase(const QString& path, OpenBy how)
+bool Database::openDatabase(const QString& path, OpenBy how)
 {
+    const StateAnnouncement announcement(*this);
     if (how != OpenBy::StartUp)
-        open = true;
+        m_open = true;
     if (how == OpenBy::RecentItem)
-        loaded = true;
+        m_loaded = true;
     // Cleared before the load for every way in, so that a conversion made
     // during the load stays marked as unsaved.
-    changed = false;
+    setChangedFlag(false);
 
     useDatabasePath(path);
     // The start-up load's copy too: it holds the same entries (of a
     // protected database as well) and must not stay behind.
-    tempFiles << workingCopyPath;
+    m_tempFiles << m_workingCopyPath;
 
     bool accepted = false;
     try {
         // The working copy never outlives the program: no sync needed.
-        WorkingCopy::copyFile(path, workingCopyPath);
+        WorkingCopy::copyFile(path, m_workingCopyPath);
         accepted = DatenbankLaden();
     } catch (...) {
         leaveFailedLoad();
@@ -178,55 +206,55 @@ bool DatabaseSession::openDatabase(const QString& path, OpenBy how)
         m_config.lastDatabasefile = path;
         addRecent(path);
     }
-    open = true;
+    m_open = true;
     m_view.enabledButtons();
     m_view.refreshList();
     return true;
 }
 
-void DatabaseSession::useDatabasePath(const QString& path)
+void Database::useDatabasePath(const QString& path)
 {
-    databasePath = path;
-    QStringList knownDatabases = recentList;
+    m_databasePath = path;
+    QStringList knownDatabases = m_recentList;
     knownDatabases << m_config.lastDatabasefile;
-    workingCopyPath = workingCopyPathFor(tempFolder(), path, knownDatabases);
+    m_workingCopyPath = workingCopyPathFor(tempFolder(), path, knownDatabases);
     // A database the user keeps is never deleted as a temp file, even when
     // an earlier working copy had its name.
-    tempFiles.removeIf([&](const QString& file) { return isSameFile(file, path); });
+    m_tempFiles.removeIf([&](const QString& file) { return isSameFile(file, path); });
     // The side files still named by another database's file on disk must
     // not go with this database's next save.
-    deletionList.clear();
+    m_deletionList.clear();
 }
 
-bool DatabaseSession::DatenbankLaden()
+bool Database::DatenbankLaden()
 {
-    fileVersion = FileVersionOfDatabase(workingCopyPath, [this](qint64, qint64) { keepAlive(); });
-    enteredPassword.clear();
-    props.RwPasswort.clear();
-    props.RoPasswort.clear();
-    unconverted = false;
+    m_fileVersion = FileVersionOfDatabase(m_workingCopyPath, [this](qint64, qint64) { keepAlive(); });
+    m_enteredPassword.clear();
+    m_props.RwPasswort.clear();
+    m_props.RoPasswort.clear();
+    m_unconverted = false;
 
     // A file that holds no records in any layout is refused before anything
     // is asked or created, so a text file cannot turn into an empty
     // database at the next save.
-    const QByteArray head = WorkingCopy(workingCopyPath, WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
+    const QByteArray head = WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
     if (!isDatabaseFile(head)) {
         leaveFailedLoad();
         showNoDatabase();
-        m_prompter.error(NoDatabaseFile.arg(databasePath));
+        m_prompter.error(NoDatabaseFile.arg(m_databasePath));
         return false;
     }
 
-    imageFolder = imageFolderOf(databasePath);
-    platform::makeFolder(imageFolder);
+    m_imageFolder = imageFolderOf(m_databasePath);
+    platform::makeFolder(m_imageFolder);
 
-    if (isOlderVersion(fileVersion, m_programVersion)) {
+    if (isOlderVersion(m_fileVersion, m_programVersion)) {
         if (!m_prompter.confirm(ConversionQuestion, ConversionHelp)) {
             leaveFailedLoad();
             showLoadResult(false);
             return false;
         }
-        if (convertWorkingCopy) {
+        if (m_convertWorkingCopy) {
             m_view.showConversionProgress(true);
             try {
                 convertWorkingCopy();
@@ -234,49 +262,49 @@ bool DatabaseSession::DatenbankLaden()
                 m_view.showConversionProgress(false);
                 throw;
             }
-            changed = true;
+            setChangedFlag(true);
             m_view.showConversionProgress(false);
         } else if (head.isEmpty() || layoutsOfFirstRecord(head).contains(CurrentLayout)) {
             // Nothing was converted, so nothing is unsaved; the entries can
             // be looked at as they are.
-            unconverted = true;
-            m_prompter.information(OpenedUnconverted.arg(databasePath));
+            m_unconverted = true;
+            m_prompter.information(OpenedUnconverted.arg(m_databasePath));
         } else {
             leaveFailedLoad();
             showLoadResult(false);
-            m_prompter.error(NotOpenedUnconverted.arg(databasePath));
+            m_prompter.error(NotOpenedUnconverted.arg(m_databasePath));
             return false;
         }
     }
 
-    const WorkingCopy copy(workingCopyPath, WorkingCopy::Mode::ReadOnly);
+    const WorkingCopy copy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly);
     const qint64 bytesNotRead = copy.fileSize() % RecordSize;
-    const HeaderScanResult scan = scanHeaders(copy, props, [this](qint64, qint64) { keepAlive(); });
-    props = scan.props;
+    const HeaderScanResult scan = scanHeaders(copy, m_props, [this](qint64, qint64) { keepAlive(); });
+    m_props = scan.props;
 
     PasswordOutcome outcome = PasswordOutcome::Granted;
     if (!scan.found) {
-        applyNoHeaderDefaults(props, m_programVersion, QDateTime::currentDateTime());
-        accessMode = FullAccess;
+        applyNoHeaderDefaults(m_props, m_programVersion, QDateTime::currentDateTime());
+        m_accessMode = FullAccess;
     } else {
-        props.LoadVersion = m_programVersion;
-        if (passwordRequired(props))
+        m_props.LoadVersion = m_programVersion;
+        if (passwordRequired(m_props))
             outcome = askPassword();
         else
-            accessMode = FullAccess;
+            m_accessMode = FullAccess;
     }
 
     const bool accepted = outcome == PasswordOutcome::Granted;
-    if (accepted && unconverted)
-        accessMode = ReadOnlyAccess;
+    if (accepted && m_unconverted)
+        m_accessMode = ReadOnlyAccess;
     if (accepted)
-        open = true;
+        m_open = true;
     else
         leaveFailedLoad();
     showLoadResult(accepted);
     if (accepted && bytesNotRead > 0) {
         platform::Message cutShort;
-        cutShort.text = CutShortAtEnd.arg(databasePath).arg(bytesNotRead);
+        cutShort.text = CutShortAtEnd.arg(m_databasePath).arg(bytesNotRead);
         cutShort.kind = platform::MessageKind::Warning;
         m_prompter.message(cutShort);
     }
@@ -286,10 +314,10 @@ bool DatabaseSession::DatenbankLaden()
     return accepted;
 }
 
-DatabaseSession::PasswordOutcome DatabaseSession::askPassword()
+Database::PasswordOutcome Database::askPassword()
 {
     platform::PasswordRequest request;
-    request.showReadOnlyHint = readOnlyHintsVisible(props);
+    request.showReadOnlyHint = readOnlyHintsVisible(m_props);
     int attemptsLeft = RetriesAfterFirstAttempt;
     for (request.attempt = 1;; ++request.attempt) {
         const platform::PasswordAnswer answer = m_prompter.password(request);
@@ -298,87 +326,89 @@ DatabaseSession::PasswordOutcome DatabaseSession::askPassword()
         if (answer.result != platform::PasswordAnswer::Ok)
             return PasswordOutcome::Refused;
 
-        enteredPassword = answer.password;
-        const AccessMode mode = accessForPassword(enteredPassword, props);
+        m_enteredPassword = answer.password;
+        const AccessMode mode = accessForPassword(m_enteredPassword, m_props);
         if (mode != NoAccess) {
-            accessMode = mode;
+            m_accessMode = mode;
             return PasswordOutcome::Granted;
         }
         if (attemptsLeft == 0)
             return PasswordOutcome::EndProgram;
         if (m_prompter.message(wrongPasswordQuestion(attemptsLeft)) != platform::Answer::Yes)
             return PasswordOutcome::Refused;
-        enteredPassword.clear();
+        m_enteredPassword.clear();
         --attemptsLeft;
     }
 }
 
-void DatabaseSession::showLoadResult(bool accepted)
+void Database::showLoadResult(bool accepted)
 {
-    loaded = true;
-    m_view.setStatus(3, databasePath, Icon::Database);
+    m_loaded = true;
+    m_view.setStatus(3, m_databasePath, Icon::Database);
     // A load that was not accepted grants no access, whatever the mode of
     // the database before it was.
-    if (accepted && accessMode == ReadOnlyAccess)
+    if (accepted && m_accessMode == ReadOnlyAccess)
         m_view.setStatus(1, ReadOnlyText, Icon::ReadOnly);
-    else if (accepted && accessMode == FullAccess)
+    else if (accepted && m_accessMode == FullAccess)
         m_view.setStatus(1, FullAccessText, Icon::FullAccess);
     else
         m_view.setStatus(1, QString(), Icon::None);
 }
 
-void DatabaseSession::leaveFailedLoad()
+void Database::leaveFailedLoad()
 {
-    open = false;
+    m_open = false;
     // Nothing of a database that did not open may be saved over its file.
-    changed = false;
-    unconverted = false;
+    setChangedFlag(false);
+    m_unconverted = false;
 }
 
-void DatabaseSession::refuseWritingUnconverted() const
+void Database::refuseWritingUnconverted() const
 {
-    if (unconverted)
-        throw std::runtime_error(UnconvertedNotWritten.arg(databasePath).toStdString());
+    if (m_unconverted)
+        throw std::runtime_error(UnconvertedNotWritten.arg(m_databasePath).toStdString());
 }
 
-void DatabaseSession::showChangedFlag()
+void Database::showChangedFlag()
 {
-    m_view.showChangedFlag(changed);
+    m_view.showChangedFlag(m_changed);
 }
 
 // --- Saving ---
 
-void DatabaseSession::DatenbankSpeichern()
+void Database::DatenbankSpeichern()
 {
+    const StateAnnouncement announcement(*this);
     refuseWritingUnconverted();
-    const WriteResult result = writeDatabase(workingCopyPath, databasePath, props, m_programVersion,
+    const WriteResult result = writeDatabase(m_workingCopyPath, m_databasePath, m_props, m_programVersion,
                                              [this](qint64, qint64) { keepAlive(); });
-    props = result.written;
-    const QString folder = platform::withTrailingSlash(imageFolder);
-    for (const QString& path : std::as_const(deletionList)) {
+    m_props = result.written;
+    const QString folder = platform::withTrailingSlash(m_imageFolder);
+    for (const QString& path : std::as_const(m_deletionList)) {
         // Only side files of this database; the list is kept, as files that
         // could not be removed now are tried again at the next save.
         if (platform::folderOf(path) == folder && QFile::exists(path))
             QFile::remove(path);
     }
-    changed = false;
+    setChangedFlag(false);
     showChangedFlag();
 }
 
-void DatabaseSession::Speichernals1Click()
+void Database::Speichernals1Click()
 {
+    const StateAnnouncement announcement(*this);
     refuseWritingUnconverted();
-    const QString target = m_prompter.saveFileName(databaseFileRequest(SaveAsTitle, databasePath));
+    const QString target = m_prompter.saveFileName(databaseFileRequest(SaveAsTitle, m_databasePath));
     if (target.isEmpty())
         return;
-    if (isSameFile(target, workingCopyPath))
+    if (isSameFile(target, m_workingCopyPath))
         moveWorkingCopyAwayFrom(target);
 
-    const qint64 records = WorkingCopy(workingCopyPath, WorkingCopy::Mode::ReadOnly).count();
+    const qint64 records = WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).count();
     m_view.beginProgress(int(qMin<qint64>(records, INT_MAX)));
     WriteResult result;
     try {
-        result = writeDatabaseAs(workingCopyPath, target, imageFolder, props, m_programVersion,
+        result = writeDatabaseAs(m_workingCopyPath, target, m_imageFolder, m_props, m_programVersion,
                                  [this](qint64 done, qint64) {
                                      m_view.setProgress(int(qMin<qint64>(done, INT_MAX)));
                                      keepAlive();
@@ -388,35 +418,36 @@ void DatabaseSession::Speichernals1Click()
         throw;
     }
 
-    props = result.written;
-    databasePath = target;
-    imageFolder = imageFolderOf(target);
-    tempFiles.removeIf([&](const QString& file) { return isSameFile(file, target); });
+    m_props = result.written;
+    m_databasePath = target;
+    m_imageFolder = imageFolderOf(target);
+    m_tempFiles.removeIf([&](const QString& file) { return isSameFile(file, target); });
     // The entries deleted so far are gone from the new file, but the old
     // file still names their side files in the old image folder.
-    deletionList.clear();
-    changed = false;
+    m_deletionList.clear();
+    setChangedFlag(false);
     m_view.endProgress();
-    m_view.setStatus(3, databasePath, Icon::Database);
+    m_view.setStatus(3, m_databasePath, Icon::Database);
     showChangedFlag();
 }
 
-void DatabaseSession::moveWorkingCopyAwayFrom(const QString& path)
+void Database::moveWorkingCopyAwayFrom(const QString& path)
 {
-    QStringList knownDatabases = recentList;
-    knownDatabases << databasePath << m_config.lastDatabasefile;
+    QStringList knownDatabases = m_recentList;
+    knownDatabases << m_databasePath << m_config.lastDatabasefile;
     const QString moved =
-        workingCopyPathFor(platform::folderOf(workingCopyPath), path, knownDatabases);
-    platform::copyWholeFile(workingCopyPath, moved);
-    workingCopyPath = moved;
-    tempFiles << moved;
+        workingCopyPathFor(platform::folderOf(m_workingCopyPath), path, knownDatabases);
+    platform::copyWholeFile(m_workingCopyPath, moved);
+    m_workingCopyPath = moved;
+    m_tempFiles << moved;
 }
 
 // --- New and close ---
 
-void DatabaseSession::Neuerstellen1Click()
+void Database::Neuerstellen1Click()
 {
-    const platform::FileRequest request = databaseFileRequest(NewTitle, databasePath);
+    const StateAnnouncement announcement(*this);
+    const platform::FileRequest request = databaseFileRequest(NewTitle, m_databasePath);
     Schliessen1Click();
     const QString path = m_prompter.saveFileName(request);
     if (path.isEmpty())
@@ -433,43 +464,44 @@ void DatabaseSession::Neuerstellen1Click()
     }
 
     useDatabasePath(path);
-    unconverted = false;
-    tempFiles << workingCopyPath;
-    applyNoHeaderDefaults(props, m_programVersion, QDateTime::currentDateTime());
-    props.Version = m_programVersion;
-    enteredPassword.clear();
-    accessMode = FullAccess;
-    imageFolder = imageFolderOf(path);
+    m_unconverted = false;
+    m_tempFiles << m_workingCopyPath;
+    applyNoHeaderDefaults(m_props, m_programVersion, QDateTime::currentDateTime());
+    m_props.Version = m_programVersion;
+    m_enteredPassword.clear();
+    m_accessMode = FullAccess;
+    m_imageFolder = imageFolderOf(path);
 
     // The working copy comes first, so a temp folder that cannot take it
     // leaves the program without a database instead of with a broken one.
-    platform::makeFolder(imageFolder);
-    WorkingCopy::createEmpty(workingCopyPath);
+    platform::makeFolder(m_imageFolder);
+    WorkingCopy::createEmpty(m_workingCopyPath);
 
-    changed = true;
-    open = true;
-    m_view.setStatus(3, databasePath, Icon::Database);
+    setChangedFlag(true);
+    m_open = true;
+    m_view.setStatus(3, m_databasePath, Icon::Database);
     m_view.setStatus(1, FullAccessText, Icon::FullAccess);
     m_view.enabledButtons();
     showChangedFlag();
 }
 
-void DatabaseSession::Schliessen1Click()
+void Database::Schliessen1Click()
 {
+    const StateAnnouncement announcement(*this);
     // A failed save ends the command here: the database stays open with its
     // changes.
-    if (changed) {
+    if (m_changed) {
         if (m_config.saveDatabaseAutosave || !m_config.securityQuestions)
             DatenbankSpeichern();
         else if (m_prompter.confirm(SaveChangesQuestion, SaveChangesHelp))
             DatenbankSpeichern();
     }
-    changed = false;
-    open = false;
+    setChangedFlag(false);
+    m_open = false;
     showNoDatabase();
 }
 
-void DatabaseSession::showNoDatabase()
+void Database::showNoDatabase()
 {
     m_view.setStatus(4, NoEntriesText, Icon::NoEntries);
     m_view.setStatus(1, QString(), Icon::None);
@@ -482,62 +514,117 @@ void DatabaseSession::showNoDatabase()
 
 // --- Recent list and temp files ---
 
-void DatabaseSession::UpdateLoadAgain()
+void Database::UpdateLoadAgain()
 {
-    recentList = recentListFromSettings(m_config);
-    if (!databasePath.isEmpty())
-        addRecent(databasePath);
-    m_view.rebuildRecentMenu(recentList);
+    const StateAnnouncement announcement(*this);
+    m_recentList = recentListFromSettings(m_config);
+    if (!m_databasePath.isEmpty())
+        addRecent(m_databasePath);
+    m_view.rebuildRecentMenu(m_recentList);
 }
 
-void DatabaseSession::addRecent(const QString& path)
+void Database::addRecent(const QString& path)
 {
-    addToRecentList(recentList, path);
+    const StateAnnouncement announcement(*this);
+    addToRecentList(m_recentList, path);
 }
 
-void DatabaseSession::storeRecentList()
+void Database::storeRecentList()
 {
-    store::storeRecentList(recentList, m_config);
+    store::storeRecentList(m_recentList, m_config);
 }
 
-void DatabaseSession::deleteTempFiles()
+void Database::deleteTempFiles()
 {
-    for (const QString& path : std::as_const(tempFiles)) {
-        if (!QFile::exists(path) || isSameFile(path, databasePath))
+    for (const QString& path : std::as_const(m_tempFiles)) {
+        if (!QFile::exists(path) || isSameFile(path, m_databasePath))
             continue;
-        const bool isKnownDatabase = std::any_of(recentList.cbegin(), recentList.cend(),
+        const bool isKnownDatabase = std::any_of(m_recentList.cbegin(), m_recentList.cend(),
             [&](const QString& recent) { return isSameFile(path, recent); });
         if (!isKnownDatabase)
             QFile::remove(path);
     }
 }
 
+void Database::addTempFile(const QString& path)
+{
+    if (m_tempFiles.contains(path))
+        return;
+    const StateAnnouncement announcement(*this);
+    m_tempFiles << path;
+}
+
+void Database::queueSideFileDeletion(const QString& path)
+{
+    if (m_deletionList.contains(path))
+        return;
+    const StateAnnouncement announcement(*this);
+    m_deletionList << path;
+}
+
+// --- Taking over a working copy ---
+
+void Database::adoptWorkingCopy(const AdoptedCopy& copy)
+{
+    const StateAnnouncement announcement(*this);
+    m_databasePath = copy.databasePath;
+    m_workingCopyPath = copy.workingCopyPath;
+    m_imageFolder = copy.imageFolder.isEmpty() ? imageFolderOf(copy.databasePath)
+                                               : copy.imageFolder;
+    m_props = copy.props;
+    m_enteredPassword.clear();
+    m_accessMode = copy.accessMode;
+    m_unconverted = false;
+    m_deletionList.clear();
+    m_loaded = copy.loaded;
+    m_open = true;
+    setChangedFlag(false);
+}
+
 // --- Entries ---
 
-void DatabaseSession::changesMade()
+void Database::changesMade()
 {
     // Set first: a save that fails leaves the changes marked as unsaved.
-    changed = true;
+    setChangedFlag(true);
     if (m_config.saveDatabaseAutosave)
         DatenbankSpeichern();
 }
 
-void DatabaseSession::readCurrent(qint64 index)
+void Database::markChanged(bool changed)
 {
-    current = WorkingCopy(workingCopyPath, WorkingCopy::Mode::ReadOnly).read(index);
+    setChangedFlag(changed);
 }
 
-void DatabaseSession::writeCurrent(qint64 index)
+void Database::readCurrent(qint64 index)
 {
-    WorkingCopy(workingCopyPath).write(index, current);
+    m_current = WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).read(index);
 }
 
-qint64 DatabaseSession::appendCurrent()
+void Database::writeCurrent(qint64 index)
 {
-    return WorkingCopy(workingCopyPath).append(current);
+    WorkingCopy(m_workingCopyPath).write(index, m_current);
 }
 
-void DatabaseSession::keepAlive()
+qint64 Database::appendCurrent()
+{
+    return WorkingCopy(m_workingCopyPath).append(m_current);
+}
+
+void Database::writeRecord(qint64 index, const FilmRecord& record)
+{
+    WorkingCopy(m_workingCopyPath).write(index, record);
+    m_current = record;
+}
+
+qint64 Database::appendRecord(const FilmRecord& record)
+{
+    const qint64 index = WorkingCopy(m_workingCopyPath).append(record);
+    m_current = record;
+    return index;
+}
+
+void Database::keepAlive()
 {
     m_view.keepAlive();
 }

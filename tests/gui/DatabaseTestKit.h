@@ -4,7 +4,7 @@
 // view that records what it was asked to show, and database files built
 // with the store's own writer.
 
-#include "store/DatabaseSession.h"
+#include "store/Database.h"
 #include "store/DatabaseView.h"
 #include "store/DatabaseWriter.h"
 #include "store/FilmRecord.h"
@@ -66,16 +66,16 @@ public:
     void keepAlive() override { ++keepAlives; }
 };
 
-// One session with its settings, prompter and view in a temp folder of its
+// One database with its settings, prompter and view in a temp folder of its
 // own; the working copies go to "temp/" inside it.
-struct SessionFixture {
+struct DatabaseFixture {
     QTemporaryDir dir;
     ConfigT config;
     platform::ScriptedPrompter prompter;
     RecordingView view;
-    store::DatabaseSession session{config, prompter, view, QString::fromLatin1(ProgramVersion)};
+    store::Database database{config, prompter, view, QString::fromLatin1(ProgramVersion)};
 
-    SessionFixture()
+    DatabaseFixture()
     {
         config.securityQuestions = true;
         config.tempDirectory = dir.filePath(QStringLiteral("temp/"));
@@ -90,7 +90,7 @@ struct SessionFixture {
         prompter.answerFile(file);
         if (answers)
             answers();
-        session.Laden1Click();
+        database.Laden1Click();
     }
 };
 
