@@ -92,7 +92,7 @@ double statusMegabytes(const char* field)
 class BenchShell : public browser::BrowserShell {
 public:
     int reminders = 0;
-    void setStatus(int, const QString&, StatusIcon) override {}
+    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override {}
     void setChangedPanelAsButton(bool) override {}
     void beginProgress(int) override {}
     void setProgress(int) override {}

@@ -1,25 +1,17 @@
 #pragma once
 
+#include "platform/StatusReport.h"
+
 #include <QString>
 
 namespace browser {
 
-// What the browser needs from the main window that hosts it. The main window
-// implements it; tests pass a recording fake. Panels are counted from 1.
-class BrowserShell {
+// What the browser needs from the main window that hosts it: the status bar
+// (the changed state, the entry count and the progress of a pass over the
+// working copy) and the rest below. The main window implements it; tests
+// pass a recording fake.
+class BrowserShell : public platform::StatusReport {
 public:
-    enum class StatusIcon { None, Changed, Unchanged, Entries };
-
-    virtual ~BrowserShell() = default;
-
-    // Status panels 2 ("Datei geändert"/"Datei unverändert") and 4 (entry count).
-    virtual void setStatus(int panel, const QString& text, StatusIcon icon) = 0;
-    // Panel 2 is drawn as a button while the database is changed.
-    virtual void setChangedPanelAsButton(bool asButton) = 0;
-    // Panel 6 becomes a progress bar during a pass over the working copy.
-    virtual void beginProgress(int maximum) = 0;
-    virtual void setProgress(int value) = 0;
-    virtual void endProgress() = 0;
     // Lets the window handle pending events. The browser calls it at most
     // every 50 ms during a pass, never once per record.
     virtual void keepAlive() = 0;

@@ -1,21 +1,17 @@
 #pragma once
 
 #include "browser/BrowserShell.h"
+#include "main/StatusForwarding.h"
 
 namespace mainwin {
 
 class TMain;
 
 // The main window as the browser sees it.
-class MainBrowserShell : public browser::BrowserShell {
+class MainBrowserShell : public StatusForwarding<browser::BrowserShell> {
 public:
-    explicit MainBrowserShell(TMain& window) : m_window(window) {}
+    explicit MainBrowserShell(TMain& window);
 
-    void setStatus(int panel, const QString& text, StatusIcon icon) override;
-    void setChangedPanelAsButton(bool asButton) override;
-    void beginProgress(int maximum) override;
-    void setProgress(int value) override;
-    void endProgress() override;
     void keepAlive() override;
     void setSaveEnabled(bool enabled) override;
     void setLendingCaption(const QString& caption) override;

@@ -67,8 +67,10 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
 
     m_actions = buildMainMenu(menuBar(), this);
     m_status = new StatusPanels(statusBar());
-    m_status->setPanel(3, QStringLiteral("Keine Datei geladen."), StatusPanels::Icon::NoDatabase);
-    m_status->setPanel(4, QStringLiteral("Keine Einträge zum anzeigen."), StatusPanels::Icon::NoEntries);
+    m_status->setStatus(platform::Panel::DatabasePath, QStringLiteral("Keine Datei geladen."),
+                        platform::StatusIcon::NoDatabase);
+    m_status->setStatus(platform::Panel::EntryCount, QStringLiteral("Keine Einträge zum anzeigen."),
+                        platform::StatusIcon::NoEntries);
     m_databaseView = std::make_unique<MainDatabaseView>(*this);
     m_database = std::make_unique<store::Database>(m_config, m_prompter, *m_databaseView,
                                                          platform::ownFileVersion());

@@ -15,13 +15,20 @@
 
 namespace mainwin {
 
+using platform::Panel;
+using platform::StatusIcon;
+
 namespace {
 
-const int PanelWidths[6] = {90, 140, 300, 190, 60, 50};
-// Panel 3 gives way to the others in a narrow window, down to this.
+const int PanelWidths[platform::PanelCount] = {90, 140, 300, 190, 60, 50};
+int widthOf(Panel panel) { return PanelWidths[int(panel)]; }
+// Object names of the panel frames, for tests that look at them.
+const char* const PanelNames[platform::PanelCount] = {
+    "AccessPanel", "ChangedStatePanel", "DatabasePathPanel", "EntryCountPanel", "ClockPanel", "ProgressPanel"};
+// The path panel gives way to the others in a narrow window, down to this.
 const int PathPanelMinimum = 100;
 
-// The database path of panel 3: shortened in the middle ("/home/.../x.fmz")
+// The database path in its panel: shortened in the middle ("/home/.../x.fmz")
 // when the panel is narrower than the path, whole in its tool tip.
 class PathLabel : public QLabel {
 public:
@@ -48,19 +55,19 @@ private:
     QString m_path;
 };
 
-QIcon iconFor(StatusPanels::Icon icon)
+QIcon iconFor(StatusIcon icon)
 {
     QStyle* style = QApplication::style();
     switch (icon) {
-    case StatusPanels::Icon::None: return {};
-    case StatusPanels::Icon::FullAccess: return style->standardIcon(QStyle::SP_DialogApplyButton);
-    case StatusPanels::Icon::ReadOnly: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case StatusPanels::Icon::Changed: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case StatusPanels::Icon::Unchanged: return style->standardIcon(QStyle::SP_DialogYesButton);
-    case StatusPanels::Icon::Database: return style->standardIcon(QStyle::SP_DriveHDIcon);
-    case StatusPanels::Icon::NoDatabase: return style->standardIcon(QStyle::SP_DirClosedIcon);
-    case StatusPanels::Icon::Entries: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case StatusPanels::Icon::NoEntries: return style->standardIcon(QStyle::SP_FileDialogListView);
+    case StatusIcon::None: return {};
+    case StatusIcon::FullAccess: return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case StatusIcon::ReadOnly: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case StatusIcon::Changed: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case StatusIcon::Unchanged: return style->standardIcon(QStyle::SP_DialogYesButton);
+    case StatusIcon::Database: return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case StatusIcon::NoDatabase: return style->standardIcon(QStyle::SP_DirClosedIcon);
+    case StatusIcon::Entries: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case StatusIcon::NoEntries: return style->standardIcon(QStyle::SP_FileDialogListView);
     }
     return {};
 }
@@ -70,9 +77,9 @@ QIcon iconFor(StatusPanels::Icon icon)
 StatusPanels::StatusPanels(QStatusBar* bar)
     : QObject(bar)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < platform::PanelCount; ++i) {
         auto* panel = new QFrame(bar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        panel->setObjectName(QLatin1String(PanelNames[i]));
         panel->setMinimumWidth(PanelWidths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -81,28 +88,29 @@ StatusPanels::StatusPanels(QStatusBar* bar)
         layout->setSpacing(4);
         m_icons[i] = new QLabel(panel);
         m_icons[i]->setVisible(false);
-        m_texts[i] = i == 2 ? new PathLabel(panel) : new QLabel(panel);
+        m_texts[i] = Panel(i) == Panel::DatabasePath ? new PathLabel(panel) : new QLabel(panel);
         layout->addWidget(m_icons[i]);
         layout->addWidget(m_texts[i], 1);
         m_panels[i] = panel;
     }
-    m_texts[4]->setAlignment(Qt::AlignCenter);
-    m_panels[2]->setMinimumWidth(PathPanelMinimum);
+    text(Panel::Clock)->setAlignment(Qt::AlignCenter);
+    frame(Panel::DatabasePath)->setMinimumWidth(PathPanelMinimum);
 
-    m_panel6 = new QStackedWidget(bar);
-    m_panel6->setObjectName(QStringLiteral("StatusPanel6Stack"));
+    m_progressStack = new QStackedWidget(bar);
+    m_progressStack->setObjectName(QStringLiteral("ProgressPanelStack"));
     // Twice the panel's 50 pixels: a progress bar of 50 pixels shows too
     // little of the progress of a long pass to be read at a glance.
-    m_panel6->setFixedWidth(PanelWidths[5] * 2);
-    m_progress = new QProgressBar(m_panel6);
+    m_progressStack->setFixedWidth(widthOf(Panel::Progress) * 2);
+    m_progress = new QProgressBar(m_progressStack);
     m_progress->setTextVisible(false);
-    m_panel6->addWidget(m_panels[5]);
-    m_panel6->addWidget(m_progress);
+    m_progressStack->addWidget(frame(Panel::Progress));
+    m_progressStack->addWidget(m_progress);
 
-    // Panel 3 takes the room that is left; panel 4 is sized to its text.
-    for (int i = 0; i < 5; ++i)
-        bar->addWidget(m_panels[i], i == 2 ? 1 : 0);
-    bar->addWidget(m_panel6);
+    // The path panel takes the room that is left; the entry count is sized
+    // to its text.
+    for (Panel panel : {Panel::Access, Panel::ChangedState, Panel::DatabasePath, Panel::EntryCount, Panel::Clock})
+        bar->addWidget(frame(panel), panel == Panel::DatabasePath ? 1 : 0);
+    bar->addWidget(m_progressStack);
     bar->setSizeGripEnabled(true);
 
     m_clock = new QTimer(this);
@@ -111,45 +119,45 @@ StatusPanels::StatusPanels(QStatusBar* bar)
     updateClock();
 }
 
-void StatusPanels::setPanel(int panel, const QString& text, Icon icon)
+void StatusPanels::setStatus(Panel panel, const QString& newText, StatusIcon icon)
 {
-    Q_ASSERT(panel >= 1 && panel <= 6);
-    if (panel == 3)
-        static_cast<PathLabel*>(m_texts[2])->setPath(text);
+    if (panel == Panel::DatabasePath)
+        static_cast<PathLabel*>(text(panel))->setPath(newText);
     else
-        m_texts[panel - 1]->setText(text);
+        text(panel)->setText(newText);
     const QIcon qicon = iconFor(icon);
-    m_icons[panel - 1]->setPixmap(qicon.isNull() ? QPixmap() : qicon.pixmap(16, 16));
-    m_icons[panel - 1]->setVisible(!qicon.isNull());
-    // Panel 4 is sized to its text ("96886 Einträge werden dargestellt."),
-    // never below its width; the path in panel 3 gives way.
-    if (panel == 4) {
-        QFrame* frame = m_panels[3];
-        frame->setMinimumWidth(PanelWidths[3]);
-        frame->setMinimumWidth(qMax(PanelWidths[3], frame->sizeHint().width()));
+    QLabel* iconLabel = m_icons[int(panel)];
+    iconLabel->setPixmap(qicon.isNull() ? QPixmap() : qicon.pixmap(16, 16));
+    iconLabel->setVisible(!qicon.isNull());
+    // The entry count is sized to its text ("96886 Einträge werden
+    // dargestellt."), never below its width; the path gives way.
+    if (panel == Panel::EntryCount) {
+        QFrame* countFrame = frame(panel);
+        countFrame->setMinimumWidth(widthOf(panel));
+        countFrame->setMinimumWidth(qMax(widthOf(panel), countFrame->sizeHint().width()));
     }
 }
 
-QString StatusPanels::panelText(int panel) const
+QString StatusPanels::panelText(Panel panel) const
 {
-    Q_ASSERT(panel >= 1 && panel <= 6);
-    if (panel == 3)
-        return static_cast<const PathLabel*>(m_texts[2])->path();
-    return m_texts[panel - 1]->text();
+    if (panel == Panel::DatabasePath)
+        return static_cast<const PathLabel*>(text(panel))->path();
+    return text(panel)->text();
 }
 
-void StatusPanels::setPanel2AsButton(bool asButton)
+void StatusPanels::setChangedPanelAsButton(bool asButton)
 {
-    m_panel2Button = asButton;
-    m_panels[1]->setFrameShadow(asButton ? QFrame::Raised : QFrame::Sunken);
-    m_panels[1]->setFrameShape(asButton ? QFrame::Panel : QFrame::StyledPanel);
+    m_changedPanelButton = asButton;
+    QFrame* changedFrame = frame(Panel::ChangedState);
+    changedFrame->setFrameShadow(asButton ? QFrame::Raised : QFrame::Sunken);
+    changedFrame->setFrameShape(asButton ? QFrame::Panel : QFrame::StyledPanel);
 }
 
 void StatusPanels::beginProgress(int maximum)
 {
     m_progress->setRange(0, qMax(0, maximum));
     m_progress->setValue(0);
-    m_panel6->setCurrentWidget(m_progress);
+    m_progressStack->setCurrentWidget(m_progress);
 }
 
 void StatusPanels::setProgress(int value)
@@ -159,17 +167,17 @@ void StatusPanels::setProgress(int value)
 
 void StatusPanels::endProgress()
 {
-    m_panel6->setCurrentWidget(m_panels[5]);
+    m_progressStack->setCurrentWidget(frame(Panel::Progress));
 }
 
 bool StatusPanels::showsProgress() const
 {
-    return m_panel6->currentWidget() == m_progress;
+    return m_progressStack->currentWidget() == m_progress;
 }
 
 void StatusPanels::updateClock()
 {
-    m_texts[4]->setText(platform::german::longTime(QTime::currentTime()));
+    text(Panel::Clock)->setText(platform::german::longTime(QTime::currentTime()));
 }
 
 } // namespace mainwin

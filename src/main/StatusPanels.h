@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StatusReport.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,40 +14,41 @@ class QTimer;
 
 namespace mainwin {
 
-// The six panels of the main window's status bar, counted from 1 at the
-// left: access mode, changed state, database path, entry count, clock,
-// progress.
-class StatusPanels : public QObject {
+// The six panels of the main window's status bar (platform::Panel, left to
+// right): access mode, changed state, database path, entry count, clock,
+// progress. Their frames are named for their panel ("DatabasePathPanel").
+class StatusPanels : public QObject, public platform::StatusReport {
     Q_OBJECT
 public:
-    enum class Icon { None, FullAccess, ReadOnly, Changed, Unchanged, Database, NoDatabase, Entries, NoEntries };
-
     explicit StatusPanels(QStatusBar* bar);
 
-    void setPanel(int panel, const QString& text, Icon icon = Icon::None);
-    QString panelText(int panel) const;
-    // Panel 2 is drawn as a button while the database is changed.
-    void setPanel2AsButton(bool asButton);
-    bool panel2IsButton() const { return m_panel2Button; }
+    void setStatus(platform::Panel panel, const QString& text,
+                   platform::StatusIcon icon = platform::StatusIcon::None) override;
+    QString panelText(platform::Panel panel) const;
+    void setChangedPanelAsButton(bool asButton) override;
+    bool changedPanelIsButton() const { return m_changedPanelButton; }
 
-    // Panel 6: a progress bar while a long job runs, text otherwise.
-    void beginProgress(int maximum);
-    void setProgress(int value);
-    void endProgress();
+    // The progress panel: a progress bar while a long job runs, text otherwise.
+    void beginProgress(int maximum) override;
+    void setProgress(int value) override;
+    void endProgress() override;
     bool showsProgress() const;
     QProgressBar* progressBar() const { return m_progress; }
 
-    // Panel 5: refreshes the clock ("hh:mm:ss").
+    // The clock panel: refreshes the time ("hh:mm:ss").
     void updateClock();
 
 private:
-    QFrame* m_panels[6] = {};
-    QLabel* m_icons[6] = {};
-    QLabel* m_texts[6] = {};
-    QStackedWidget* m_panel6 = nullptr;
+    QFrame* frame(platform::Panel panel) const { return m_panels[int(panel)]; }
+    QLabel* text(platform::Panel panel) const { return m_texts[int(panel)]; }
+
+    QFrame* m_panels[platform::PanelCount] = {};
+    QLabel* m_icons[platform::PanelCount] = {};
+    QLabel* m_texts[platform::PanelCount] = {};
+    QStackedWidget* m_progressStack = nullptr;
     QProgressBar* m_progress = nullptr;
     QTimer* m_clock = nullptr;
-    bool m_panel2Button = false;
+    bool m_changedPanelButton = false;
 };
 
 } // namespace mainwin

@@ -24,7 +24,8 @@
 namespace store {
 
 using platform::Prompter;
-using Icon = DatabaseView::StatusIcon;
+using platform::Panel;
+using Icon = platform::StatusIcon;
 
 namespace {
 
@@ -257,7 +258,7 @@ bool Database::DatenbankLaden()
         if (m_convertWorkingCopy) {
             m_view.showConversionProgress(true);
             try {
-                convertWorkingCopy();
+                m_convertWorkingCopy();
             } catch (...) {
                 m_view.showConversionProgress(false);
                 throw;
@@ -344,15 +345,15 @@ Database::PasswordOutcome Database::askPassword()
 void Database::showLoadResult(bool accepted)
 {
     m_loaded = true;
-    m_view.setStatus(3, m_databasePath, Icon::Database);
+    m_view.setStatus(Panel::DatabasePath, m_databasePath, Icon::Database);
     // A load that was not accepted grants no access, whatever the mode of
     // the database before it was.
     if (accepted && m_accessMode == ReadOnlyAccess)
-        m_view.setStatus(1, ReadOnlyText, Icon::ReadOnly);
+        m_view.setStatus(Panel::Access, ReadOnlyText, Icon::ReadOnly);
     else if (accepted && m_accessMode == FullAccess)
-        m_view.setStatus(1, FullAccessText, Icon::FullAccess);
+        m_view.setStatus(Panel::Access, FullAccessText, Icon::FullAccess);
     else
-        m_view.setStatus(1, QString(), Icon::None);
+        m_view.setStatus(Panel::Access, QString(), Icon::None);
 }
 
 void Database::leaveFailedLoad()
@@ -427,7 +428,7 @@ void Database::Speichernals1Click()
     m_deletionList.clear();
     setChangedFlag(false);
     m_view.endProgress();
-    m_view.setStatus(3, m_databasePath, Icon::Database);
+    m_view.setStatus(Panel::DatabasePath, m_databasePath, Icon::Database);
     showChangedFlag();
 }
 
@@ -479,8 +480,8 @@ void Database::Neuerstellen1Click()
 
     setChangedFlag(true);
     m_open = true;
-    m_view.setStatus(3, m_databasePath, Icon::Database);
-    m_view.setStatus(1, FullAccessText, Icon::FullAccess);
+    m_view.setStatus(Panel::DatabasePath, m_databasePath, Icon::Database);
+    m_view.setStatus(Panel::Access, FullAccessText, Icon::FullAccess);
     m_view.enabledButtons();
     showChangedFlag();
 }
@@ -503,11 +504,11 @@ void Database::Schliessen1Click()
 
 void Database::showNoDatabase()
 {
-    m_view.setStatus(4, NoEntriesText, Icon::NoEntries);
-    m_view.setStatus(1, QString(), Icon::None);
-    m_view.setStatus(2, QString(), Icon::None);
+    m_view.setStatus(Panel::EntryCount, NoEntriesText, Icon::NoEntries);
+    m_view.setStatus(Panel::Access, QString(), Icon::None);
+    m_view.setStatus(Panel::ChangedState, QString(), Icon::None);
     m_view.setChangedPanelAsButton(false);
-    m_view.setStatus(3, NoDatabaseText, Icon::NoDatabase);
+    m_view.setStatus(Panel::DatabasePath, NoDatabaseText, Icon::NoDatabase);
     m_view.clearBrowser();
     m_view.disabledButtons();
 }

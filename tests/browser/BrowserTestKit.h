@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -102,9 +103,9 @@ inline ConfigT browserConfig()
 
 class RecordingShell : public browser::BrowserShell {
 public:
-    QHash<int, QString> panelText;
-    QHash<int, StatusIcon> panelIcon;
-    bool panel2Button = false;
+    QMap<platform::Panel, QString> panelText;
+    QMap<platform::Panel, platform::StatusIcon> panelIcon;
+    bool changedPanelButton = false;
     bool saveEnabled = false;
     QString lendingCaption;
     QStringList calls;                     // beginProgress, endProgress, closeSplash, writeSettings
@@ -115,12 +116,12 @@ public:
 
     int count(const char* call) const { return calls.count(QLatin1String(call)); }
 
-    void setStatus(int panel, const QString& text, StatusIcon icon) override
+    void setStatus(platform::Panel panel, const QString& text, platform::StatusIcon icon) override
     {
         panelText[panel] = text;
         panelIcon[panel] = icon;
     }
-    void setChangedPanelAsButton(bool asButton) override { panel2Button = asButton; }
+    void setChangedPanelAsButton(bool asButton) override { changedPanelButton = asButton; }
     void beginProgress(int maximum) override
     {
         calls << QStringLiteral("beginProgress");

@@ -121,8 +121,8 @@ private slots:
 
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4}));
         QCOMPARE(model().cellText(1, columnOf(model(), 1)), QStringLiteral("Zwei"));
-        QCOMPARE(m_shell.panelText[4], QStringLiteral("3 Einträge werden dargestellt."));
-        QCOMPARE(m_shell.panelText[2], QStringLiteral("Datei unverändert"));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("3 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::ChangedState], QStringLiteral("Datei unverändert"));
         QVERIFY(!m_shell.saveEnabled);
         QCOMPARE(m_shell.progressMaximum, 5);
         QCOMPARE(m_shell.calls, (QStringList{"beginProgress", "closeSplash", "endProgress"}));
@@ -190,7 +190,7 @@ private slots:
 
         m_browser->FilmAnzeigen(testkit::film(2, "Nirgends"), 99, 3);
         QCOMPARE(model().rowCount(), 4);
-        QCOMPARE(m_shell.panelText[4], QStringLiteral("4 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("4 Einträge werden dargestellt."));
     }
 
     void newEntryScrollsIntoView()
@@ -251,9 +251,9 @@ private slots:
     {
         m_database->markChanged();
         m_browser->InhaltAnzeigen2();
-        QCOMPARE(m_shell.panelText[2], QStringLiteral("Datei geändert"));
-        QCOMPARE(m_shell.panelIcon[2], browser::BrowserShell::StatusIcon::Changed);
-        QVERIFY(m_shell.panel2Button);
+        QCOMPARE(m_shell.panelText[platform::Panel::ChangedState], QStringLiteral("Datei geändert"));
+        QCOMPARE(m_shell.panelIcon[platform::Panel::ChangedState], platform::StatusIcon::Changed);
+        QVERIFY(m_shell.changedPanelButton);
         QVERIFY(m_shell.saveEnabled);
     }
 
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(keysOf(model()), QList<qint64>{3});
         m_browser->InhaltTreeDblClick(tree->topLevelItem(0));
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4}));
-        QCOMPARE(m_shell.panelText[4], QStringLiteral("3 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("3 Einträge werden dargestellt."));
     }
 
     void headerDragStoresTheOrder()
@@ -484,15 +484,15 @@ private slots:
     void clearLeavesTheStatusBarToTheShell()
     {
         m_browser->InhaltAnzeigen2();
-        m_shell.panelText[4] = QStringLiteral("Keine Einträge zum anzeigen.");
+        m_shell.panelText[platform::Panel::EntryCount] = QStringLiteral("Keine Einträge zum anzeigen.");
         m_browser->clear();
-        QCOMPARE(m_shell.panelText[4], QStringLiteral("Keine Einträge zum anzeigen."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("Keine Einträge zum anzeigen."));
         QCOMPARE(model().rowCount(), 0);
         QCOMPARE(m_browser->inhaltTree()->topLevelItemCount(), 0);
         // The next database fills the page as usual.
         m_browser->SetColumns();
         m_browser->InhaltAnzeigen2();
-        QCOMPARE(m_shell.panelText[4], QStringLiteral("3 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("3 Einträge werden dargestellt."));
     }
 
     void viewSettings()

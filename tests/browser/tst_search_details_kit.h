@@ -30,7 +30,7 @@ public:
     int progressEnded = 0;
     std::function<void()> onKeepAlive;
 
-    void setStatus(int, const QString&, StatusIcon) override {}
+    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override {}
     void setChangedPanelAsButton(bool) override {}
     void beginProgress(int) override { ++progressBegun; }
     void setProgress(int) override {}

@@ -42,7 +42,7 @@ class QuietShell : public browser::BrowserShell {
 public:
     QString lendingCaption;
     QStringList errors;
-    void setStatus(int, const QString&, StatusIcon) override {}
+    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override {}
     void setChangedPanelAsButton(bool) override {}
     void beginProgress(int) override {}
     void setProgress(int) override {}

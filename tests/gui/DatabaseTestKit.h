@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -26,8 +27,8 @@ constexpr auto ProgramVersion = "1.0.5.2";
 class RecordingView : public store::DatabaseView {
 public:
     QStringList calls;                   // method names in call order
-    QHash<int, QString> panelText;
-    QHash<int, StatusIcon> panelIcon;
+    QMap<platform::Panel, QString> panelText;
+    QMap<platform::Panel, platform::StatusIcon> panelIcon;
     QStringList recentMenu;
     int progressMaximum = -1;
     int keepAlives = 0;
@@ -39,7 +40,7 @@ public:
     void disabledButtons() override { calls << "disabledButtons"; }
     void refreshList() override { calls << "refreshList"; }
     void clearBrowser() override { calls << "clearBrowser"; }
-    void setStatus(int panel, const QString& text, StatusIcon icon) override
+    void setStatus(platform::Panel panel, const QString& text, platform::StatusIcon icon) override
     {
         panelText[panel] = text;
         panelIcon[panel] = icon;

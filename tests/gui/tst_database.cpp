@@ -18,7 +18,7 @@ using platform::Answer;
 using platform::PasswordAnswer;
 using platform::ScriptedPrompter;
 using store::Database;
-using Icon = store::DatabaseView::StatusIcon;
+using Icon = platform::StatusIcon;
 
 namespace {
 
@@ -190,16 +190,16 @@ void TestDatabase::passwordDecidesAccess()
 
     QCOMPARE(f.database.isOpen(), mode != 0);
     QCOMPARE(f.view.count("enabledButtons"), mode != 0 ? 1 : 0);
-    QCOMPARE(f.view.panelText[3], db);
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], db);
     if (mode != 0) {
         QCOMPARE(f.database.accessMode(), mode);
         QCOMPARE(f.database.enteredPassword(), typed == "-" ? QString() : typed);
-        QCOMPARE(f.view.panelText[1], mode == 25 ? "Vollzugriff" : "Nur Lesen");
-        QCOMPARE(f.view.panelIcon[1], mode == 25 ? Icon::FullAccess : Icon::ReadOnly);
+        QCOMPARE(f.view.panelText[platform::Panel::Access], mode == 25 ? "Vollzugriff" : "Nur Lesen");
+        QCOMPARE(f.view.panelIcon[platform::Panel::Access], mode == 25 ? Icon::FullAccess : Icon::ReadOnly);
         QCOMPARE(f.view.count("refreshList"), 1);
         QCOMPARE(f.database.props().Author, "Tester");
     } else {
-        QCOMPARE(f.view.panelText[1], QString());
+        QCOMPARE(f.view.panelText[platform::Panel::Access], QString());
     }
 }
 
@@ -346,8 +346,8 @@ void TestDatabase::declinedConversionLeavesNoDatabase()
     QCOMPARE(askedOf(f.prompter, ScriptedPrompter::Kind::Password).size(), 0);
     QCOMPARE(f.view.count("enabledButtons"), 0);
     QCOMPARE(f.view.count("refreshList"), 0);
-    QCOMPARE(f.view.panelText[3], db);            // the path stays shown
-    QCOMPARE(f.view.panelText[1], QString());
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], db);            // the path stays shown
+    QCOMPARE(f.view.panelText[platform::Panel::Access], QString());
     QVERIFY(f.database.recentList().isEmpty());
     QCOMPARE(f.config.lastDatabasefile, QString());
 }
@@ -403,7 +403,7 @@ void TestDatabase::yesWithoutConversion()
     if (opens) {
         // Even the full-access password gives read-only access.
         QCOMPARE(f.database.accessMode(), 15);
-        QCOMPARE(f.view.panelText[1], "Nur Lesen");
+        QCOMPARE(f.view.panelText[platform::Panel::Access], "Nur Lesen");
         // Whatever asks for a save, the file stays as it is.
         f.database.markChanged();
         QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichern1Click(); }));
@@ -457,7 +457,7 @@ void TestDatabase::notADatabaseIsRefused()
     QVERIFY(!f.database.isOpen());
     QVERIFY(!f.database.isChanged());
     QCOMPARE(f.view.count("enabledButtons"), 0);
-    QCOMPARE(f.view.panelText[3], "Keine Datei geladen.");
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], "Keine Datei geladen.");
     QVERIFY(!QFileInfo::exists(f.path("Notizen (Image Folder)")));
     f.database.Schliessen1Click();
     QCOMPARE(readBytes(file), bytes);
@@ -521,7 +521,7 @@ void TestDatabase::loadFailureLeavesNoDatabase()
     QVERIFY(!f.database.isChanged());
     QCOMPARE(f.view.calls.last(), "disabledButtons");
     QCOMPARE(f.view.count("enabledButtons"), 0);
-    QCOMPARE(f.view.panelText[3], "Keine Datei geladen.");
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], "Keine Datei geladen.");
     QCOMPARE(f.database.recentList(), QStringList{good});
     QCOMPARE(f.config.lastDatabasefile, good);
     QCOMPARE(contentOf(good).names, QStringList{"Alien"});
@@ -705,7 +705,7 @@ void TestDatabase::saveAsThenLoad()
     QCOMPARE(f.database.databasePath(), copy);
     QCOMPARE(f.database.imageFolder(), newFolder);
     QVERIFY(!f.database.isChanged());
-    QCOMPARE(f.view.panelText[3], copy);
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], copy);
     QCOMPARE(f.view.progressMaximum, 4);
     QVERIFY(f.view.calls.indexOf("beginProgress") < f.view.calls.indexOf("endProgress"));
     QCOMPARE(readBytes(newFolder + "alien.jpg"), "alien cover");
@@ -774,7 +774,7 @@ void TestDatabase::failedSaveAsKeepsTheOpenDatabase()
     QVERIFY(f.database.isChanged());
     QCOMPARE(f.database.deletionList(), QStringList{folder + "alt.jpg"});
     QCOMPARE(f.view.calls.count("beginProgress"), f.view.calls.count("endProgress"));
-    QCOMPARE(f.view.panelText[3], db);
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], db);
 }
 
 void TestDatabase::closeWithChanges_data()
@@ -827,13 +827,13 @@ void TestDatabase::closeWithChanges()
     QCOMPARE(contentOf(db).names, QStringList{saved ? "Aliens" : "Alien"});
     QVERIFY(!f.database.isChanged());
     QVERIFY(!f.database.isOpen());
-    QCOMPARE(f.view.panelText[1], QString());
-    QCOMPARE(f.view.panelIcon[1], Icon::None);
-    QCOMPARE(f.view.panelText[2], QString());
-    QCOMPARE(f.view.panelText[3], "Keine Datei geladen.");
-    QCOMPARE(f.view.panelIcon[3], Icon::NoDatabase);
-    QCOMPARE(f.view.panelText[4], "Keine Einträge zum anzeigen.");
-    QCOMPARE(f.view.panelIcon[4], Icon::NoEntries);
+    QCOMPARE(f.view.panelText[platform::Panel::Access], QString());
+    QCOMPARE(f.view.panelIcon[platform::Panel::Access], Icon::None);
+    QCOMPARE(f.view.panelText[platform::Panel::ChangedState], QString());
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], "Keine Datei geladen.");
+    QCOMPARE(f.view.panelIcon[platform::Panel::DatabasePath], Icon::NoDatabase);
+    QCOMPARE(f.view.panelText[platform::Panel::EntryCount], "Keine Einträge zum anzeigen.");
+    QCOMPARE(f.view.panelIcon[platform::Panel::EntryCount], Icon::NoEntries);
     QCOMPARE(f.view.calls, (QStringList{"setChangedPanelAsButton", "clearBrowser", "disabledButtons"}));
     // Closing leaves paths, properties and access mode alone.
     QCOMPARE(f.database.databasePath(), db);

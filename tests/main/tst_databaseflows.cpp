@@ -155,8 +155,8 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
     QVERIFY(!window.database().isChanged());
     if (opens) {
         QCOMPARE(window.browser().model().rowCount(), 2);
-        QCOMPARE(window.status().panelText(1), QStringLiteral("Nur Lesen"));
-        QCOMPARE(window.status().panelText(2), QStringLiteral("Datei unverändert"));
+        QCOMPARE(window.status().panelText(platform::Panel::Access), QStringLiteral("Nur Lesen"));
+        QCOMPARE(window.status().panelText(platform::Panel::ChangedState), QStringLiteral("Datei unverändert"));
         QVERIFY(!window.actions().Speichern1->isEnabled());
         QVERIFY(!window.actions().Speichernals1->isEnabled());
         QVERIFY(!window.actions().Anlegen1->isEnabled());
@@ -442,13 +442,13 @@ void TestDatabaseFlows::changedPanelFollowsTheFlag()
     window.show();
     prompter.answerFile(db);
     window.actions().Laden1->trigger();
-    QCOMPARE(window.status().panelText(2), QStringLiteral("Datei unverändert"));
+    QCOMPARE(window.status().panelText(platform::Panel::ChangedState), QStringLiteral("Datei unverändert"));
 
     // The medium comes back: one click, the database is changed.
     window.inhalt()->selectRow(0);
     window.actions().Nichtverliehen1->trigger();
     QVERIFY(window.database().isChanged());
-    QCOMPARE(window.status().panelText(2), QStringLiteral("Datei geändert"));
+    QCOMPARE(window.status().panelText(platform::Panel::ChangedState), QStringLiteral("Datei geändert"));
     QVERIFY(window.actions().Speichern1->isEnabled());
 
     if (command == QLatin1String("Speichern")) {
@@ -466,8 +466,8 @@ void TestDatabaseFlows::changedPanelFollowsTheFlag()
 
     QVERIFY(prompter.scriptDone());
     QCOMPARE(prompter.unexpected(), 0);
-    QCOMPARE(window.status().panelText(2), panel2);
-    QCOMPARE(window.status().panel2IsButton(), saveEnabled);
+    QCOMPARE(window.status().panelText(platform::Panel::ChangedState), panel2);
+    QCOMPARE(window.status().changedPanelIsButton(), saveEnabled);
     QCOMPARE(window.actions().Speichern1->isEnabled(), saveEnabled);
 }
 

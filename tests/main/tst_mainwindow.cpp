@@ -313,19 +313,19 @@ void TestMainWindow::statusBarShowsTheEntryCountInFull()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString path = QStringLiteral("/home/benutzer/Filme/Sammlungen/Die ganz große Sammlung von 2024.fmz");
-    window.status().setPanel(3, path, mainwin::StatusPanels::Icon::Database);
-    window.status().setPanel(4, QStringLiteral("96886 Einträge werden dargestellt."),
-                             mainwin::StatusPanels::Icon::Entries);
+    window.status().setStatus(platform::Panel::DatabasePath, path, platform::StatusIcon::Database);
+    window.status().setStatus(platform::Panel::EntryCount, QStringLiteral("96886 Einträge werden dargestellt."),
+                             platform::StatusIcon::Entries);
     QApplication::processEvents();
 
-    auto* panel3 = window.findChild<QFrame*>(QStringLiteral("StatusPanel3"));
-    auto* panel4 = window.findChild<QFrame*>(QStringLiteral("StatusPanel4"));
-    QVERIFY(panel3 && panel4);
-    QVERIFY2(panel4->width() >= panel4->sizeHint().width(),
-             qPrintable(QStringLiteral("%1 of %2 pixels").arg(panel4->width()).arg(panel4->sizeHint().width())));
-    // The path gives way (shortened in the middle) instead of running under panel 4.
-    QVERIFY(panel3->geometry().right() < panel4->geometry().left());
-    QCOMPARE(window.status().panelText(3), path);
+    auto* pathPanel = window.findChild<QFrame*>(QStringLiteral("DatabasePathPanel"));
+    auto* countPanel = window.findChild<QFrame*>(QStringLiteral("EntryCountPanel"));
+    QVERIFY(pathPanel && countPanel);
+    QVERIFY2(countPanel->width() >= countPanel->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(countPanel->width()).arg(countPanel->sizeHint().width())));
+    // The path gives way (shortened in the middle) instead of running under the entry count.
+    QVERIFY(pathPanel->geometry().right() < countPanel->geometry().left());
+    QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), path);
     QCOMPARE(window.width(), 894);
 }
 

@@ -60,8 +60,8 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
 
     QCOMPARE(prompter.unexpected(), 0);
     QVERIFY(window.database().isOpen());
-    QCOMPARE(window.status().panelText(3), path);
-    QCOMPARE(window.status().panelText(1), QStringLiteral("Vollzugriff"));
+    QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), path);
+    QCOMPARE(window.status().panelText(platform::Panel::Access), QStringLiteral("Vollzugriff"));
     QVERIFY(window.actions().Anlegen1->isEnabled());
     QVERIFY(!window.browserPanel()->isHidden());
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a&b/Sammlung (Image Folder)"))).isDir());
@@ -85,7 +85,7 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
     window.actions().Schliessen1->trigger();
     QVERIFY(!window.database().isOpen());
     QVERIFY(window.browserPanel()->isHidden());
-    QCOMPARE(window.status().panelText(3), QStringLiteral("Keine Datei geladen."));
+    QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), QStringLiteral("Keine Datei geladen."));
     QVERIFY(!window.actions().Anlegen1->isEnabled());
 }
 
@@ -164,7 +164,7 @@ void TestShellFlows::browseFilterSearchAndDetails()
     prompter.answerFile(path);
     window.actions().Laden1->trigger();
     QCOMPARE(window.browser().model().rowCount(), 3);
-    QCOMPARE(window.status().panelText(4), QStringLiteral("3 Einträge werden dargestellt."));
+    QCOMPARE(window.status().panelText(platform::Panel::EntryCount), QStringLiteral("3 Einträge werden dargestellt."));
 
     // Filter by the genre node.
     QTreeWidget* tree = window.inhaltTree();

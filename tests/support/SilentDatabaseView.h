@@ -10,7 +10,7 @@ public:
     void disabledButtons() override {}
     void refreshList() override {}
     void clearBrowser() override {}
-    void setStatus(int, const QString&, StatusIcon) override {}
+    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override {}
     void setChangedPanelAsButton(bool) override {}
     void showChangedFlag(bool) override {}
     void beginProgress(int) override {}

@@ -344,19 +344,19 @@ QList<QPair<int, int>> EntryBrowser::columnLayout() const
 
 void EntryBrowser::InhaltChange()
 {
-    m_shell.setStatus(4, QString::number(m_model->rowCount()) + QStringLiteral(" Einträge werden dargestellt."),
-                      BrowserShell::StatusIcon::Entries);
+    m_shell.setStatus(platform::Panel::EntryCount, QString::number(m_model->rowCount()) + QStringLiteral(" Einträge werden dargestellt."),
+                      platform::StatusIcon::Entries);
     showChangedState(m_database.isChanged());
 }
 
 void EntryBrowser::showChangedState(bool changed)
 {
     if (changed) {
-        m_shell.setStatus(2, QStringLiteral("Datei geändert"), BrowserShell::StatusIcon::Changed);
+        m_shell.setStatus(platform::Panel::ChangedState, QStringLiteral("Datei geändert"), platform::StatusIcon::Changed);
         m_shell.setChangedPanelAsButton(true);
         m_shell.setSaveEnabled(true);
     } else {
-        m_shell.setStatus(2, QStringLiteral("Datei unverändert"), BrowserShell::StatusIcon::Unchanged);
+        m_shell.setStatus(platform::Panel::ChangedState, QStringLiteral("Datei unverändert"), platform::StatusIcon::Unchanged);
         m_shell.setChangedPanelAsButton(false);
         m_shell.setSaveEnabled(false);
     }

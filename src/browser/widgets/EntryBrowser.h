@@ -86,7 +86,7 @@ public:
     ValueLists& valueLists() { return m_valueLists; }
     const QStringList& overdueList() const { return m_overdue; }
 
-    // Status panel 2, its icon and "Speichern" after the changed flag.
+    // The changed-state panel, its icon and "Speichern" after the changed flag.
     void showChangedState(bool changed);
 
     // --- Event handlers ---
