@@ -284,7 +284,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     constexpr int Rebuilds = 1000;
     const double rebuildMs = millis([&] {
         for (int i = 0; i < Rebuilds; ++i)
-            browser.FilmAnzeigen(record, 5, key);
+            browser.FilmAnzeigen(record, browser::RowMode::Replace, key, 5);
     });
     print("row_rebuild_" + label + "_us", rebuildMs * 1000.0 / Rebuilds, "us");
     if (label == QLatin1String("100k"))

@@ -24,6 +24,7 @@
 
 using browser::EntryBrowser;
 using browser::EntryListModel;
+using browser::RowMode;
 using store::FilmRecord;
 
 namespace {
@@ -162,10 +163,11 @@ private slots:
         m_browser->applyPageRule = [&] { order << "page"; };
         m_browser->resetSearchPanel = [&] { order << "search panel"; };
         m_browser->repeatSearch = [&] { order << "search"; return true; };
-        m_browser->entryChanged = true;
+        m_browser->showWritten({.recordIndex = 1, .isNew = false, .listRow = 0});
+        QVERIFY(m_browser->entryChanged());
         m_browser->InhaltAnzeigen();
         QCOMPARE(order, (QStringList{"page", "search panel", "search"}));
-        QVERIFY(!m_browser->entryChanged);
+        QVERIFY(!m_browser->entryChanged());
         QCOMPARE(model().rowCount(), 0);
 
         m_browser->repeatSearch = [] { return false; };
@@ -178,17 +180,17 @@ private slots:
         m_browser->InhaltAnzeigen2();
         const int name = columnOf(model(), 1);
 
-        m_browser->FilmAnzeigen(testkit::film(8, "Neu"), -1, 5);
+        m_browser->FilmAnzeigen(testkit::film(8, "Neu"), RowMode::Append, 5);
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4, 5}));
 
-        // Mode N rebuilds row N where it is.
-        m_browser->FilmAnzeigen(testkit::film(2, "Geändert"), 1, 3);
+        // Replace rebuilds the given row where it is.
+        m_browser->FilmAnzeigen(testkit::film(2, "Geändert"), RowMode::Replace, 3, 1);
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4, 5}));
         QCOMPARE(model().cellText(1, name), QStringLiteral("Geändert"));
         QCOMPARE(model().cellText(0, name), QStringLiteral("Eins"));
         QCOMPARE(model().cellText(2, name), QStringLiteral("Drei"));
 
-        m_browser->FilmAnzeigen(testkit::film(2, "Nirgends"), 99, 3);
+        m_browser->FilmAnzeigen(testkit::film(2, "Nirgends"), RowMode::Replace, 3, 99);
         QCOMPARE(model().rowCount(), 4);
         QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("4 Einträge werden dargestellt."));
     }
@@ -206,7 +208,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QCOMPARE(view->verticalScrollBar()->value(), 0);
 
-        m_browser->FilmAnzeigen(testkit::film(500, "Ganz unten"), -2, 201);
+        m_browser->FilmAnzeigen(testkit::film(500, "Ganz unten"), RowMode::AppendAndShow, 201);
         const QModelIndex last = model().index(model().rowCount() - 1, 0);
         QCOMPARE(model().data(last, EntryListModel::KeyRole).toLongLong(), 201);
         QVERIFY(view->viewport()->rect().intersects(view->visualRect(last)));
@@ -414,7 +416,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
 
         m_browser->InhaltAnzeigen2();
-        m_browser->FilmAnzeigen(wide, -1, 99999);   // a row with a five-digit key
+        m_browser->FilmAnzeigen(wide, RowMode::Append, 99999);   // a row with a five-digit key
 
         const int column = columnOf(model(), tag);
         QVERIFY(column >= 0);
@@ -457,7 +459,7 @@ private slots:
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
         // A new row is not sorted in, and a refresh lists in file order: no arrow.
-        m_browser->FilmAnzeigen(testkit::film(7, "Aaa"), -1, 9);
+        m_browser->FilmAnzeigen(testkit::film(7, "Aaa"), RowMode::Append, 9);
         QVERIFY(!header->isSortIndicatorShown());
         click(name);
         QVERIFY(header->isSortIndicatorShown());

@@ -179,7 +179,7 @@ void TestEditingCommands::anlegenAppendsEntryAndRow()
     QCOMPARE(saved.OnlineAbgleich, platform::toOleDate(QDate(2008, 1, 1)));
     QCOMPARE(saved.LastEdit, platform::toOleDate(Now));
     QCOMPARE(saved.Genre, QStringLiteral("Unbekannt"));
-    QVERIFY(c.browser.entryChanged);
+    QVERIFY(c.browser.entryChanged());
     QVERIFY(c.database.isChanged());
     QCOMPARE(c.rows(), 3);
     QCOMPARE(c.browser.model().row(2).key, 2);
@@ -222,7 +222,9 @@ void TestEditingCommands::okOnIncompleteEntryKeepsDialogOpen()
 {
     Catalogue c({film(QStringLiteral("Eins"), 1)});
     const QByteArray before = c.rawBytes();
-    c.browser.entryChanged = true;
+    c.database.readCurrent(0);
+    c.browser.showWritten({.recordIndex = 0, .isNew = false, .listRow = 0});   // an earlier write
+    QVERIFY(c.browser.entryChanged());
     bool stayedOpen = false;
     c.onDialog([&](QDialog& d) {
         child<QLineEdit>(d, "Name")->setText(QStringLiteral("Ohne Nummer"));
@@ -238,7 +240,7 @@ void TestEditingCommands::okOnIncompleteEntryKeepsDialogOpen()
              QStringList{QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!")});
     QCOMPARE(c.rawBytes(), before);
     QCOMPARE(c.rows(), 1);
-    QVERIFY(!c.browser.entryChanged);
+    QVERIFY(!c.browser.entryChanged());
     QVERIFY(!c.database.isChanged());
 }
 
@@ -472,6 +474,7 @@ void TestEditingCommands::oneClickReturnKeepsBorrowerAndDate()
     expected.GetOut = false;
     QCOMPARE(c.read(1), expected);   // borrower, date and LastEdit kept
     QVERIFY(c.database.isChanged());
+    QVERIFY(c.browser.entryChanged());   // a lending write is reported like an edit
     QCOMPARE(c.cell(1, 3), QStringLiteral("Anna"));
     QCOMPARE(c.shell.lendingCaption, QStringLiteral("Nicht verliehen."));
     QVERIFY(c.prompter.asked().isEmpty());
@@ -518,6 +521,7 @@ void TestEditingCommands::lendingDialogStoresItsValues()
     QCOMPARE(saved.LastEdit, platform::toOleDate(Now));
     QVERIFY(c.database.isChanged());
     QCOMPARE(c.cell(0, 3), stored);
+    QVERIFY(c.browser.entryChanged());
 }
 
 void TestEditingCommands::borrowerListStaysUnique_data()
@@ -553,6 +557,7 @@ void TestEditingCommands::borrowerListStaysUnique()
     QCOMPARE(c.browser.valueLists().borrowers.values(), expected);
     if (!accept)
         QCOMPARE(c.rawBytes(), before);
+    QCOMPARE(c.browser.entryChanged(), accept);   // nothing written, nothing reported
 }
 
 void TestEditingCommands::lendingNeedsDatabaseAndSelection()

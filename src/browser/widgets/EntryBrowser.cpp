@@ -175,7 +175,7 @@ void EntryBrowser::showSortIndicator()
 
 void EntryBrowser::InhaltAnzeigen()
 {
-    entryChanged = false;
+    m_entryChanged = false;
     if (applyPageRule)
         applyPageRule();
     if (resetSearchPanel)
@@ -270,19 +270,28 @@ void EntryBrowser::InhaltAnzeigen2()
     m_shell.endProgress();
 }
 
-void EntryBrowser::FilmAnzeigen(const store::FilmRecord& record, int mode, qint64 key)
+void EntryBrowser::showWritten(const WrittenEntry& written)
+{
+    m_entryChanged = true;
+    if (written.isNew)
+        FilmAnzeigen(m_database.current(), RowMode::AppendAndShow, written.recordIndex);
+    else
+        FilmAnzeigen(m_database.current(), RowMode::Replace, written.recordIndex, written.listRow);
+}
+
+void EntryBrowser::FilmAnzeigen(const store::FilmRecord& record, RowMode mode, qint64 key, int row)
 {
     const RowContext context = RowContext::forSingleRow(m_config, m_database.accessMode(),
                                                         m_database.imageFolder(), platform::oleNow());
-    ListRow row = buildRow(record, key, m_model->columns(), context);
-    if (mode >= 0) {
-        if (m_model->replaceRow(mode, std::move(row)))
-            fitNumberAndDateColumns(mode);
+    ListRow built = buildRow(record, key, m_model->columns(), context);
+    if (mode == RowMode::Replace) {
+        if (row >= 0 && m_model->replaceRow(row, std::move(built)))
+            fitNumberAndDateColumns(row);
         return;
     }
-    m_model->appendRow(std::move(row));
+    m_model->appendRow(std::move(built));
     fitNumberAndDateColumns(m_model->rowCount() - 1);
-    if (mode == -2)
+    if (mode == RowMode::AppendAndShow)
         m_inhalt->scrollTo(m_model->index(m_model->rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
 }
 

@@ -5,6 +5,7 @@
 #include "browser/EntryListModel.h"
 #include "browser/RowBuilder.h"
 #include "browser/ValueLists.h"
+#include "browser/WrittenEntry.h"
 
 #include "store/FilmRecord.h"
 #include "store/Progress.h"
@@ -51,8 +52,14 @@ public:
     std::function<void()> resetSearchPanel;   // SucheAktualisieren
     std::function<void()> resetGalleryEntry;  // InhaltEnter: details follow the list again
 
-    // Entry-changed flag: set by the editing commands, cleared by InhaltAnzeigen.
-    bool entryChanged = false;
+    // Entry-changed flag: set by every reported write, cleared by
+    // InhaltAnzeigen and by an editor closed without writing.
+    bool entryChanged() const { return m_entryChanged; }
+    // An editing command wrote the database's current record: a new entry
+    // is appended and scrolled into view, a changed one rebuilt in its row.
+    void showWritten(const WrittenEntry& written);
+    // An editor closed without writing.
+    void showNothingWritten() { m_entryChanged = false; }
 
     // Grid lines after "Display Gridlines", font slot 0, hints.
     void applyViewSettings();
@@ -62,10 +69,9 @@ public:
     void InhaltAnzeigen();
     // The full pass: rows, tree, value lists, overdue list, reminder.
     void InhaltAnzeigen2();
-    // One row: mode -1 appends, -2 appends and scrolls to it, 0 or more
-    // rebuilds the row with that list index in place. key is the record
-    // index of the entry in the working copy.
-    void FilmAnzeigen(const store::FilmRecord& record, int mode, qint64 key);
+    // One row for the record at record index key of the working copy;
+    // `row` is the list index a Replace rebuilds (none: nothing happens).
+    void FilmAnzeigen(const store::FilmRecord& record, RowMode mode, qint64 key, int row = -1);
 
     // Schliessen: no rows, no columns, no tree.
     void clear();
@@ -123,6 +129,7 @@ private:
     ContentTreeView* m_tree = nullptr;
     QTimer* m_timer2 = nullptr;
     ValueLists m_valueLists;
+    bool m_entryChanged = false;
     QStringList m_overdue;
     QTreeWidgetItem* m_remembered = nullptr;
     bool m_settingColumns = false;

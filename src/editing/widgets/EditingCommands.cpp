@@ -14,13 +14,6 @@
 
 namespace editing {
 
-namespace {
-
-// FilmAnzeigen mode of a new row that scrolls into view.
-constexpr int AppendAndShow = -2;
-
-} // namespace
-
 EditingCommands::EditingCommands(QWidget* mainWindow, ConfigT& config,
                                  store::Database& database, browser::EntryBrowser& browser,
                                  platform::Prompter& prompter)
@@ -56,7 +49,7 @@ void EditingCommands::Anlegen1Click()
     TEditor editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
     editor.editor().clock = clock;
     editor.openNew();
-    runEditor(editor, AppendAndShow, -1);
+    runEditor(editor, -1);
 }
 
 void EditingCommands::Bearbeiten2Click()
@@ -72,18 +65,18 @@ void EditingCommands::Bearbeiten2Click()
     TEditor editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
     editor.editor().clock = clock;
     editor.openExisting(key);
-    runEditor(editor, row, key);
+    runEditor(editor, row);
 }
 
-void EditingCommands::runEditor(TEditor& editor, int rowMode, qint64 key)
+void EditingCommands::runEditor(TEditor& editor, int listRow)
 {
     const int result = runDialog(editor);
     if (result != QDialog::Accepted || !editor.editor().saved()) {
-        m_browser.entryChanged = false;
+        m_browser.showNothingWritten();
         return;
     }
-    m_browser.entryChanged = true;
-    m_browser.FilmAnzeigen(m_database.current(), rowMode, rowMode == AppendAndShow ? editor.writtenIndex() : key);
+    const bool isNew = listRow < 0;
+    m_browser.showWritten({editor.writtenIndex(), isNew, listRow});
 }
 
 void EditingCommands::Nichtverliehen1Click()
@@ -97,6 +90,7 @@ void EditingCommands::Nichtverliehen1Click()
     m_getOutForm->Tag = key;
     m_database.readCurrent(key);
 
+    bool written = true;
     if (m_database.current().GetOut) {
         returnMedium(m_database, key);
     } else {
@@ -104,13 +98,14 @@ void EditingCommands::Nichtverliehen1Click()
         form.clock = clock;
         form.prepare(prepareGetOut(m_database.current(), m_browser.valueLists().borrowers.values(),
                                    platform::toOleDate(clock())));
-        runDialog(form);
+        written = runDialog(form) == QDialog::Accepted;
         // Also after "&Abbruch": the name typed joins the list.
         const QString borrower = form.borrowerText();
         if (!borrower.isEmpty())
             m_browser.valueLists().borrowers.add(borrower);
     }
-    m_browser.FilmAnzeigen(m_database.current(), row, key);
+    if (written)
+        m_browser.showWritten({key, false, row});
     // The lending item's caption describes the entry as it is now.
     m_browser.InhaltSelectItem();
 }

@@ -42,7 +42,8 @@ public:
 
 private:
     EditorLists editorLists() const;
-    void runEditor(TEditor& editor, int rowMode, qint64 key);
+    // listRow: the row of the entry being changed, -1 for a new entry.
+    void runEditor(TEditor& editor, int listRow);
 
     QWidget* m_mainWindow;
     ConfigT& m_config;
