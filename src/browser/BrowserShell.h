@@ -18,7 +18,7 @@ public:
 
     // Main menu item "Speichern" (Speichern1).
     virtual void setSaveEnabled(bool enabled) = 0;
-    // Both lending menu items (Nichtverliehen1, Nichtverliehen2).
+    // The lending item Nichtverliehen1, in the main menu and in the list's popup.
     virtual void setLendingCaption(const QString& caption) = 0;
     // The start-up window goes away once the list was filled for the first time.
     virtual void closeSplash() = 0;

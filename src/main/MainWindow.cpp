@@ -73,7 +73,10 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
                         platform::StatusIcon::NoEntries);
     m_databaseView = std::make_unique<MainDatabaseView>(*this);
     m_database = std::make_unique<store::Database>(m_config, m_prompter, *m_databaseView,
-                                                         platform::ownFileVersion());
+                                                   platform::ownFileVersion(), this);
+    // Owned by the window's member (destroyed before the children); the
+    // parent only makes it findable by name.
+    m_database->setObjectName(QStringLiteral("Database"));
     m_browserShell = std::make_unique<MainBrowserShell>(*this);
     m_browser = new browser::EntryBrowser(m_config, *m_database, *m_browserShell, this);
     m_editing = std::make_unique<editing::EditingCommands>(this, m_config, *m_database, *m_browser, m_prompter);
@@ -287,7 +290,6 @@ void TMain::EnabledButtons()
     m_browser->applyViewSettings();
     m_browser->SetColumns();
     m_details->UpdateTabsExecute();
-    emit databaseShown();
     if (m_database->accessMode() == store::ReadOnlyAccess)
         ReadOnlyButtons();
 }

@@ -55,15 +55,9 @@ public:
     void ber1Click();
     void showSplash();
     void closeSplash();
-    TAboutForm* splash() const { return m_splash; }
 
-    // The open database. Its state and its "Datei" commands live in the
-    // database; the window shows it.
-    store::Database& database() { return *m_database; }
     // The list page: entry list, content tree, value lists.
     browser::EntryBrowser& browser() { return *m_browser; }
-    // The editor and the lending dialog.
-    editing::EditingCommands& editing() { return *m_editing; }
 
     // What the open-database layer asks of the window. A database just
     // opened starts with all its entries, whatever was searched before.
@@ -79,21 +73,9 @@ public:
     MainActions& actions() { return m_actions; }
     StatusPanels& status() { return *m_status; }
     platform::Prompter& prompter() { return m_prompter; }
-    QString executablePath() const { return m_executablePath; }
 
-    QWidget* browserPanel() const { return m_browserPanel; }
-    QTabWidget* pager() const { return m_pager; }
-    QTableView* inhalt() const { return m_inhalt; }
-    QTreeWidget* inhaltTree() const { return m_inhaltTree; }
-    browser::SuchPanel* suchPanel() const { return m_suchPanel; }
-    browser::DetailsController& details() { return *m_details; }
     const browser::DisplayMode& displayMode() const { return m_displayMode; }
     bool contextMenuAttached() const { return m_contextMenuAttached; }
-
-signals:
-    // Emitted by EnabledButtons after the commands were switched on, so the
-    // browser can lay out columns, tabs and fonts.
-    void databaseShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

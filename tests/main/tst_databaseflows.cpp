@@ -4,6 +4,7 @@
 
 #include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
+#include "WindowParts.h"
 #include "main/StatusPanels.h"
 #include "browser/widgets/EntryBrowser.h"
 #include "browser/widgets/SearchPanel.h"
@@ -116,8 +117,8 @@ void TestDatabaseFlows::newDatabaseOverAnExistingFileAsksFirst()
     window.actions().Neuerstellen1->trigger();
 
     QVERIFY(prompter.asked().last().message.text.contains(QStringLiteral("existiert bereits")));
-    QVERIFY(!window.database().isOpen());
-    QVERIFY(window.browserPanel()->isHidden());
+    QVERIFY(!databaseOf(window).isOpen());
+    QVERIFY(browserPanelOf(window)->isHidden());
     endProgram(window, prompter);
     QCOMPARE(prompter.unexpected(), 0);
     QCOMPARE(readBytes(db), before);
@@ -151,8 +152,8 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
     window.actions().Laden1->trigger();
 
     QVERIFY(prompter.messages().last().contains(file));
-    QCOMPARE(window.database().isOpen(), opens);
-    QVERIFY(!window.database().isChanged());
+    QCOMPARE(databaseOf(window).isOpen(), opens);
+    QVERIFY(!databaseOf(window).isChanged());
     if (opens) {
         QCOMPARE(window.browser().model().rowCount(), 2);
         QCOMPARE(window.status().panelText(platform::Panel::Access), QStringLiteral("Nur Lesen"));
@@ -193,8 +194,8 @@ void TestDatabaseFlows::startupWorkingCopyIsRemovedAtTheEnd()
         prompter.answerPassword(PasswordAnswer::Ok, password);
     TMain window(prompter);
     window.FormCreate(Executable);
-    QVERIFY(window.database().isOpen());
-    const QString workingCopy = window.database().workingCopyPath();
+    QVERIFY(databaseOf(window).isOpen());
+    const QString workingCopy = databaseOf(window).workingCopyPath();
     QVERIFY(workingCopy.startsWith(m_temp));
     QVERIFY(QFile::exists(workingCopy));
 
@@ -259,7 +260,7 @@ void TestDatabaseFlows::searchFieldDoesNothingAfterClose()
     prompter.answerFile(db);
     window.actions().Laden1->trigger();
     window.actions().Suchen1->trigger();
-    QLineEdit* suchtext = window.suchPanel()->suchtext();
+    QLineEdit* suchtext = searchPanelOf(window)->suchtext();
     window.actions().Schliessen1->trigger();
 
     // The hidden field still receives keys; neither a search nor the
@@ -267,7 +268,7 @@ void TestDatabaseFlows::searchFieldDoesNothingAfterClose()
     QTest::keyClick(suchtext, Qt::Key_Return);
     QTest::keyClicks(suchtext, QStringLiteral("Alien"));
     QTest::keyClick(suchtext, Qt::Key_Return);
-    window.suchPanel()->AllesZeigenClick();
+    searchPanelOf(window)->AllesZeigenClick();
     QVERIFY(!window.displayMode().isSearch());
     QCOMPARE(window.browser().model().rowCount(), 0);
     QCOMPARE(prompter.messages(), QStringList());
@@ -275,7 +276,7 @@ void TestDatabaseFlows::searchFieldDoesNothingAfterClose()
     prompter.answerFile(db);
     window.actions().Laden1->trigger();
     QCOMPARE(window.browser().model().rowCount(), 3);
-    QVERIFY(topNode(window.inhaltTree(), QStringLiteral("Genres")));
+    QVERIFY(topNode(inhaltTreeOf(window), QStringLiteral("Genres")));
     QCOMPARE(prompter.unexpected(), 0);
 }
 
@@ -307,8 +308,8 @@ void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
     prompter.answerFile(first);
     window.actions().Laden1->trigger();
     window.actions().Suchen1->trigger();
-    window.suchPanel()->suchtext()->setText(QStringLiteral("Alien"));
-    window.suchPanel()->Suchen2Click();
+    searchPanelOf(window)->suchtext()->setText(QStringLiteral("Alien"));
+    searchPanelOf(window)->Suchen2Click();
     QCOMPARE(window.browser().model().rowCount(), 1);
     QVERIFY(window.displayMode().isSearch());
 
@@ -316,7 +317,7 @@ void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
         QAction* item = window.findChild<QAction*>(QStringLiteral("LastLoadedFile0"));
         QVERIFY(item);
         item->trigger();
-        QTRY_COMPARE(window.database().databasePath(), second);
+        QTRY_COMPARE(databaseOf(window).databasePath(), second);
     } else {
         prompter.answerFile(second);
         window.actions().Laden1->trigger();
@@ -324,7 +325,7 @@ void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
 
     QCOMPARE(window.browser().model().rowCount(), 3);
     QVERIFY(!window.displayMode().isSearch());
-    QVERIFY(topNode(window.inhaltTree(), QStringLiteral("Akt. Verleihadressen")));
+    QVERIFY(topNode(inhaltTreeOf(window), QStringLiteral("Akt. Verleihadressen")));
     QVERIFY(prompter.messages().last().startsWith(QStringLiteral("Folgende Filme sind zu lang Verliehen:")));
     QCOMPARE(prompter.unexpected(), 0);
 }
@@ -342,17 +343,17 @@ void TestDatabaseFlows::allesAnzeigenNodeAfterASearch()
     prompter.answerFile(db);
     window.actions().Laden1->trigger();
     window.actions().Suchen1->trigger();
-    window.suchPanel()->suchtext()->setText(QStringLiteral("Brazil"));
-    window.suchPanel()->Suchen2Click();
+    searchPanelOf(window)->suchtext()->setText(QStringLiteral("Brazil"));
+    searchPanelOf(window)->Suchen2Click();
     QCOMPARE(window.browser().model().rowCount(), 1);
 
     // "Alles Anzeigen" is the node the full pass left remembered.
-    QTreeWidgetItem* all = topNode(window.inhaltTree(), QStringLiteral("Alles Anzeigen"));
+    QTreeWidgetItem* all = topNode(inhaltTreeOf(window), QStringLiteral("Alles Anzeigen"));
     QVERIFY(all);
     window.browser().InhaltTreeDblClick(all);
     QCOMPARE(window.browser().model().rowCount(), 3);
-    window.suchPanel()->suchtext()->setText(QStringLiteral("Brazil"));
-    window.suchPanel()->Suchen2Click();
+    searchPanelOf(window)->suchtext()->setText(QStringLiteral("Brazil"));
+    searchPanelOf(window)->Suchen2Click();
     window.browser().InhaltTreeDblClick(all);
     QCOMPARE(window.browser().model().rowCount(), 3);
 }
@@ -382,7 +383,7 @@ void TestDatabaseFlows::searchTextAndFocusReasons()
     prompter.answerFile(db);
     window.actions().Laden1->trigger();
     window.actions().Suchen1->trigger();
-    QLineEdit* suchtext = window.suchPanel()->suchtext();
+    QLineEdit* suchtext = searchPanelOf(window)->suchtext();
     suchtext->setText(QStringLiteral("Ali"));
 
     QFocusEvent focusIn(QEvent::FocusIn, reason);
@@ -402,7 +403,7 @@ void TestDatabaseFlows::searchTextKeepsTheFocusAfterASearch()
     prompter.answerFile(db);
     window.actions().Laden1->trigger();
     window.actions().Suchen1->trigger();
-    QLineEdit* suchtext = window.suchPanel()->suchtext();
+    QLineEdit* suchtext = searchPanelOf(window)->suchtext();
     suchtext->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(suchtext->hasFocus());
 
@@ -445,9 +446,9 @@ void TestDatabaseFlows::changedPanelFollowsTheFlag()
     QCOMPARE(window.status().panelText(platform::Panel::ChangedState), QStringLiteral("Datei unverändert"));
 
     // The medium comes back: one click, the database is changed.
-    window.inhalt()->selectRow(0);
+    inhaltOf(window)->selectRow(0);
     window.actions().Nichtverliehen1->trigger();
-    QVERIFY(window.database().isChanged());
+    QVERIFY(databaseOf(window).isChanged());
     QCOMPARE(window.status().panelText(platform::Panel::ChangedState), QStringLiteral("Datei geändert"));
     QVERIFY(window.actions().Speichern1->isEnabled());
 
@@ -485,13 +486,13 @@ void TestDatabaseFlows::lendingCaptionIgnoresADamagedByte()
     window.actions().Laden1->trigger();
     QAction* caption = window.actions().Nichtverliehen1;
 
-    window.inhalt()->selectRow(0);
+    inhaltOf(window)->selectRow(0);
     QCOMPARE(caption->text(), QStringLiteral("Verliehen an: Bert"));
-    window.inhalt()->selectRow(1);
+    inhaltOf(window)->selectRow(1);
     QCOMPARE(caption->text(), QStringLiteral("Verliehen an: Bert"));
-    window.inhalt()->selectRow(2);
+    inhaltOf(window)->selectRow(2);
     QCOMPARE(caption->text(), QStringLiteral("Nicht verliehen."));
-    window.inhalt()->selectRow(1);
+    inhaltOf(window)->selectRow(1);
     QCOMPARE(caption->text(), QStringLiteral("Nicht verliehen."));
 }
 

@@ -1,4 +1,5 @@
 #include "main/MainWindow.h"
+#include "WindowParts.h"
 #include "main/StatusPanels.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
@@ -101,7 +102,7 @@ void TestMainWindow::firstStartWritesSettingsAndRegistration()
     QCOMPARE(registry.readString(QStringLiteral("Mutex")), QStringLiteral("FimboKelda"));
 
     // No database: the browser is hidden and the database commands are off.
-    QVERIFY(window.browserPanel()->isHidden());
+    QVERIFY(browserPanelOf(window)->isHidden());
     QVERIFY(!window.actions().Speichern1->isEnabled());
     QVERIFY(!window.contextMenuAttached());
     // First start: "Save Position" on with state 0 opens maximised.
@@ -193,13 +194,13 @@ void TestMainWindow::commandStates()
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     if (state == QLatin1String("enabled")) {
         window.EnabledButtons();
-        QVERIFY(!window.browserPanel()->isHidden());
+        QVERIFY(!browserPanelOf(window)->isHidden());
         QVERIFY(window.contextMenuAttached());
     } else if (state == QLatin1String("readonly")) {
         window.EnabledButtons();
         window.ReadOnlyButtons();
         QVERIFY(!window.contextMenuAttached());
-        QVERIFY(!window.browserPanel()->isHidden());
+        QVERIFY(!browserPanelOf(window)->isHidden());
     }
     auto* action = window.findChild<QAction*>(item);
     QVERIFY2(action, qPrintable(item));
@@ -251,9 +252,9 @@ void TestMainWindow::closeWithoutQuestionsDropsChanges()
     TMain window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     // A changed database whose save would fail loudly (no working copy).
-    window.database().adoptWorkingCopy({.databasePath = database,
+    databaseOf(window).adoptWorkingCopy({.databasePath = database,
                                         .workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"))});
-    window.database().markChanged();
+    databaseOf(window).markChanged();
     window.show();
     QVERIFY(window.close());
     QVERIFY(!QFile::exists(database));
@@ -277,10 +278,10 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
     platform::ScriptedPrompter prompter;
     TMain window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
-    window.database().addRecent("/c/zwei.fmz");
-    window.database().addRecent("/a&b/neu.fmz");
-    window.database().addTempFile(temp);
-    window.database().addTempFile(dir.filePath("gone.fmz"));
+    databaseOf(window).addRecent("/c/zwei.fmz");
+    databaseOf(window).addRecent("/a&b/neu.fmz");
+    databaseOf(window).addTempFile(temp);
+    databaseOf(window).addTempFile(dir.filePath("gone.fmz"));
     window.FormDestroy();
 
     QVERIFY(!QFile::exists(temp));

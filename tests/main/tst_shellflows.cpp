@@ -2,6 +2,7 @@
 
 #include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
+#include "WindowParts.h"
 #include "browser/widgets/EntryBrowser.h"
 #include "browser/widgets/DetailsController.h"
 #include "browser/widgets/SearchPanel.h"
@@ -59,32 +60,32 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
     window.actions().Laden1->trigger();
 
     QCOMPARE(prompter.unexpected(), 0);
-    QVERIFY(window.database().isOpen());
+    QVERIFY(databaseOf(window).isOpen());
     QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), path);
     QCOMPARE(window.status().panelText(platform::Panel::Access), QStringLiteral("Vollzugriff"));
     QVERIFY(window.actions().Anlegen1->isEnabled());
-    QVERIFY(!window.browserPanel()->isHidden());
+    QVERIFY(!browserPanelOf(window)->isHidden());
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a&b/Sammlung (Image Folder)"))).isDir());
 
-    QCOMPARE(window.database().recentList().first(), path);
+    QCOMPARE(databaseOf(window).recentList().first(), path);
     QCOMPARE(window.browser().model().rowCount(), 1);
 
     // "Suchen" shows and hides the search panel and remembers it.
     window.show();
     window.actions().Suchen1->trigger();
-    QVERIFY(window.suchPanel()->isVisible());
+    QVERIFY(searchPanelOf(window)->isVisible());
     QVERIFY(window.actions().Suchen1->isChecked());
     QVERIFY(window.config().displaySearchtool);
     window.actions().Suchen1->trigger();
-    QVERIFY(!window.suchPanel()->isVisible());
+    QVERIFY(!searchPanelOf(window)->isVisible());
 
     // The editing commands reach the editor: without a selection it says so.
     window.actions().Bearbeiten2->trigger();
     QCOMPARE(prompter.messages().last(), QStringLiteral("Sie müssen erst einen Eintrag auswählen!"));
 
     window.actions().Schliessen1->trigger();
-    QVERIFY(!window.database().isOpen());
-    QVERIFY(window.browserPanel()->isHidden());
+    QVERIFY(!databaseOf(window).isOpen());
+    QVERIFY(browserPanelOf(window)->isHidden());
     QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), QStringLiteral("Keine Datei geladen."));
     QVERIFY(!window.actions().Anlegen1->isEnabled());
 }
@@ -103,7 +104,7 @@ void TestShellFlows::recentItemOpensItsPath()
     platform::ScriptedPrompter prompter;
     TMain window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
-    QVERIFY(!window.database().isOpen());
+    QVERIFY(!databaseOf(window).isOpen());
     QVERIFY(window.actions().Nochmalladen1->menuAction()->isVisible());
     QAction* item = window.findChild<QAction*>(QStringLiteral("LastLoadedFile0"));
     QVERIFY(item);
@@ -111,8 +112,8 @@ void TestShellFlows::recentItemOpensItsPath()
     QCOMPARE(item->text(), QString(path).replace(QStringLiteral("&"), QStringLiteral("&&")));
     QCOMPARE(item->data().toString(), path);
     item->trigger();
-    QTRY_VERIFY(window.database().isOpen());
-    QCOMPARE(window.database().databasePath(), path);
+    QTRY_VERIFY(databaseOf(window).isOpen());
+    QCOMPARE(databaseOf(window).databasePath(), path);
     QCOMPARE(prompter.unexpected(), 0);
 }
 
@@ -139,7 +140,7 @@ void TestShellFlows::wrongPasswordThreeTimesEndsTheProgram()
     QVERIFY(prompter.scriptDone());
     QCOMPARE(prompter.messages().last(), QStringLiteral("Wollen sie das Programm wirklich beenden?"));
     QVERIFY(window.closeAccepted());
-    QVERIFY(!window.database().isOpen());
+    QVERIFY(!databaseOf(window).isOpen());
 }
 
 void TestShellFlows::browseFilterSearchAndDetails()
@@ -167,7 +168,7 @@ void TestShellFlows::browseFilterSearchAndDetails()
     QCOMPARE(window.status().panelText(platform::Panel::EntryCount), QStringLiteral("3 Einträge werden dargestellt."));
 
     // Filter by the genre node.
-    QTreeWidget* tree = window.inhaltTree();
+    QTreeWidget* tree = inhaltTreeOf(window);
     QTreeWidgetItem* horror = nullptr;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* category = tree->topLevelItem(i);
@@ -185,30 +186,30 @@ void TestShellFlows::browseFilterSearchAndDetails()
 
     // Search by name.
     window.actions().Suchen1->trigger();
-    window.suchPanel()->suchtext()->setText(QStringLiteral("AMÉLIE"));
-    window.suchPanel()->Suchen2Click();
+    searchPanelOf(window)->suchtext()->setText(QStringLiteral("AMÉLIE"));
+    searchPanelOf(window)->Suchen2Click();
     // Only a-z are upper-cased for the comparison, so "É" does not match "é".
     QCOMPARE(window.browser().model().rowCount(), 0);
-    window.suchPanel()->suchtext()->setText(QStringLiteral("aliens"));
-    window.suchPanel()->Suchen2Click();
+    searchPanelOf(window)->suchtext()->setText(QStringLiteral("aliens"));
+    searchPanelOf(window)->Suchen2Click();
     QCOMPARE(window.browser().model().rowCount(), 1);
 
     // Details of the found row, then back to the list.
-    window.inhalt()->selectRow(0);
-    window.details().InhaltDblClick();
+    inhaltOf(window)->selectRow(0);
+    detailsOf(window).InhaltDblClick();
     QCOMPARE(prompter.unexpected(), 0);
-    QWidget* page = window.pager()->currentWidget();
-    QCOMPARE(window.pager()->tabText(window.pager()->indexOf(page)),
+    QWidget* page = pagerOf(window)->currentWidget();
+    QCOMPARE(pagerOf(window)->tabText(pagerOf(window)->indexOf(page)),
              QStringLiteral("Details zu Aliens <Director's Cut> & mehr"));
     const QString detailsFile = window.config().tempDirectory + QStringLiteral("Details.html");
-    QVERIFY(window.database().tempFiles().contains(detailsFile));
+    QVERIFY(databaseOf(window).tempFiles().contains(detailsFile));
     QFile written(detailsFile);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains("Aliens &lt;Director's Cut&gt; &amp; mehr"));
 
-    window.pager()->setCurrentIndex(0);
-    QCOMPARE(window.pager()->count(), 2);   // the details page left the pager
-    QCOMPARE(window.pager()->currentIndex(), 0);
+    pagerOf(window)->setCurrentIndex(0);
+    QCOMPARE(pagerOf(window)->count(), 2);   // the details page left the pager
+    QCOMPARE(pagerOf(window)->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestShellFlows)

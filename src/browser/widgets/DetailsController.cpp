@@ -30,6 +30,7 @@ DetailsController::DetailsController(const ConfigT& config, store::Database& dat
     , m_command(config, database)
     , m_browserAlive(&browser)
 {
+    setObjectName(QStringLiteral("DetailsController"));
     m_page = new DetailsPage(pager);
     m_tabs = new PagerTabs(pager, listPage, coverPage, m_page, this);
     connect(m_tabs, &PagerTabs::pageActivated, this, &DetailsController::pageActivated);
