@@ -19,7 +19,7 @@
 #include "platform/widgets/QtPrompter.h"
 #include "settings/SettingsStore.h"
 #include "store/Database.h"
-#include "store/widgets/PwForm.h"
+#include "store/widgets/PasswordDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -133,7 +133,7 @@ int main(int argc, char* argv[])
     // Idle is when the event loop is about to wait for the user with the
     // window painted: first the reminder (a nested loop inside the start-up
     // load), then the main window.
-    mainwin::TMain window(prompter);
+    mainwin::MainWindow window(prompter);
     prompter.setParent(&window);
     plain.m_window = &window;
     PaintWatch painted;

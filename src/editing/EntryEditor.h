@@ -38,7 +38,7 @@ public:
 
     // OkMouseEnter: whether "Ok" may close the dialog.
     bool canSave() const;
-    // Ok: validates (showing the message when data are missing) and saves.
+    // "Ok": validates (showing the message when data are missing) and saves.
     // True once the record is written, also when the autosave that follows
     // fails.
     bool Button1Click();

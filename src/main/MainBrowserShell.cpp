@@ -10,7 +10,7 @@
 
 namespace mainwin {
 
-MainBrowserShell::MainBrowserShell(TMain& window)
+MainBrowserShell::MainBrowserShell(MainWindow& window)
     : StatusForwarding(window.status()), m_window(window)
 {
 }

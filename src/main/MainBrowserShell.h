@@ -5,12 +5,12 @@
 
 namespace mainwin {
 
-class TMain;
+class MainWindow;
 
 // The main window as the browser sees it.
 class MainBrowserShell : public StatusForwarding<browser::BrowserShell> {
 public:
-    explicit MainBrowserShell(TMain& window);
+    explicit MainBrowserShell(MainWindow& window);
 
     void keepAlive() override;
     void setSaveEnabled(bool enabled) override;
@@ -21,7 +21,7 @@ public:
     void showError(const QString& text) override;
 
 private:
-    TMain& m_window;
+    MainWindow& m_window;
 };
 
 } // namespace mainwin

@@ -8,7 +8,7 @@
 
 namespace mainwin {
 
-MainDatabaseView::MainDatabaseView(TMain& window)
+MainDatabaseView::MainDatabaseView(MainWindow& window)
     : StatusForwarding(window.status()), m_window(window)
 {
 }

@@ -5,12 +5,12 @@
 
 namespace mainwin {
 
-class TMain;
+class MainWindow;
 
 // The main window as the open-database layer sees it.
 class MainDatabaseView : public StatusForwarding<store::DatabaseView> {
 public:
-    explicit MainDatabaseView(TMain& window);
+    explicit MainDatabaseView(MainWindow& window);
 
     void enabledButtons() override;
     void disabledButtons() override;
@@ -23,7 +23,7 @@ public:
     void keepAlive() override;
 
 private:
-    TMain& m_window;
+    MainWindow& m_window;
 };
 
 } // namespace mainwin

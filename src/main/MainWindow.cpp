@@ -1,7 +1,7 @@
 #include "main/MainWindow.h"
 
 #include "appregistry/LiveUpdateRegistry.h"
-#include "main/AboutForm.h"
+#include "main/AboutDialog.h"
 #include "main/CloseQuery.h"
 #include "main/CommandStates.h"
 #include "main/MainBrowserShell.h"
@@ -57,11 +57,11 @@ const QString WindowCaption = QStringLiteral("Fimbrel");
 const int SplashSeconds = 4;
 }
 
-TMain::TMain(platform::Prompter& prompter, QWidget* parent)
+MainWindow::MainWindow(platform::Prompter& prompter, QWidget* parent)
     : QMainWindow(parent)
     , m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("Main"));
+    setObjectName(QStringLiteral("TMain"));
     setWindowTitle(WindowCaption);
     resize(894, 607);
 
@@ -86,19 +86,19 @@ TMain::TMain(platform::Prompter& prompter, QWidget* parent)
     connectCommands();
 }
 
-TMain::~TMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TMain::buildBrowserPanel()
+void MainWindow::buildBrowserPanel()
 {
     m_browserPanel = new QWidget(this);
     m_browserPanel->setObjectName(QStringLiteral("BrowserPanel"));
     auto* layout = new QVBoxLayout(m_browserPanel);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_suchPanel = new browser::SuchPanel(m_config, *m_database, *m_browser, *m_browserShell, m_prompter,
+    m_searchPanel = new browser::SearchPanel(m_config, *m_database, *m_browser, *m_browserShell, m_prompter,
                                          m_displayMode, m_browserPanel);
-    m_suchPanel->hide();
-    layout->addWidget(m_suchPanel);
+    m_searchPanel->hide();
+    layout->addWidget(m_searchPanel);
 
     m_pager = new QTabWidget(m_browserPanel);
     m_pager->setObjectName(QStringLiteral("Pager"));
@@ -137,7 +137,7 @@ void TMain::buildBrowserPanel()
     setCentralWidget(m_browserPanel);
 }
 
-void TMain::connectCommands()
+void MainWindow::connectCommands()
 {
     auto guarded = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, [this, handler] {
@@ -154,10 +154,10 @@ void TMain::connectCommands()
     sessionCommand(m_actions.Speichern1, &store::Database::Speichern1Click);
     sessionCommand(m_actions.Speichernals1, &store::Database::Speichernals1Click);
     sessionCommand(m_actions.Schliessen1, &store::Database::Schliessen1Click);
-    guarded(m_actions.Beenden1, &TMain::Beenden1Click);
+    guarded(m_actions.Beenden1, &MainWindow::Beenden1Click);
     // The action toggles itself; the handler wants the state before the click.
     connect(m_actions.Suchen1, &QAction::triggered, this, [this](bool checkedNow) {
-        m_actions.Suchen1->setChecked(m_suchPanel->Suchen1Click(!checkedNow));
+        m_actions.Suchen1->setChecked(m_searchPanel->Suchen1Click(!checkedNow));
     });
     auto editingCommand = [this](QAction* action, void (editing::EditingCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
@@ -174,13 +174,13 @@ void TMain::connectCommands()
     connect(help, &QShortcut::activated, this, [] { platform::showHelp(13001); });
     for (QMenu* menu : findChildren<QMenu*>())
         menu->installEventFilter(this);
-    guarded(m_actions.ber1, &TMain::ber1Click);
-    guarded(m_actions.FullUpdateService1, &TMain::FullUpdateService1Click);
-    guarded(m_actions.Homepage1, &TMain::Homepage1Click);
-    guarded(m_actions.Wasistneu1, &TMain::Wasistneu1Click);
+    guarded(m_actions.ber1, &MainWindow::ber1Click);
+    guarded(m_actions.FullUpdateService1, &MainWindow::FullUpdateService1Click);
+    guarded(m_actions.Homepage1, &MainWindow::Homepage1Click);
+    guarded(m_actions.Wasistneu1, &MainWindow::Wasistneu1Click);
 }
 
-bool TMain::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction()) {
@@ -192,12 +192,12 @@ bool TMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMain::Beenden1Click()
+void MainWindow::Beenden1Click()
 {
     close();
 }
 
-void TMain::FormCreate(const QString& executablePath)
+void MainWindow::FormCreate(const QString& executablePath)
 {
     m_executablePath = executablePath;
 
@@ -230,7 +230,7 @@ void TMain::FormCreate(const QString& executablePath)
     }
 }
 
-void TMain::restoreGeometry()
+void MainWindow::restoreGeometry()
 {
     if (!m_config.savePosition)
         return;
@@ -250,14 +250,14 @@ void TMain::restoreGeometry()
 }
 
 // Top, left, width, height and state as the settings keep them.
-QList<int> TMain::currentGeometry() const
+QList<int> MainWindow::currentGeometry() const
 {
     const QRect g = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     const int state = isMaximized() ? 0 : isMinimized() ? 1 : 2;
     return {g.top(), g.left(), g.width(), g.height(), state};
 }
 
-void TMain::storeGeometry()
+void MainWindow::storeGeometry()
 {
     // A window nobody moved, resized or maximised has nothing to tell the
     // settings; copying it anyway would overwrite a stored geometry the
@@ -272,11 +272,11 @@ void TMain::storeGeometry()
     m_config.windowState = quint8(now[4]);
 }
 
-void TMain::EnabledButtons()
+void MainWindow::EnabledButtons()
 {
     m_contextMenuAttached = true;
     enableDatabaseCommands(m_actions);
-    m_actions.Suchen1->setChecked(m_suchPanel->applySearchstate());
+    m_actions.Suchen1->setChecked(m_searchPanel->applySearchstate());
     m_browserPanel->show();
     if (!m_database->databasePath().isEmpty())
         platform::runGuarded(m_prompter, [&] { platform::makeFolder(m_database->imageFolder()); });
@@ -294,20 +294,20 @@ void TMain::EnabledButtons()
         ReadOnlyButtons();
 }
 
-void TMain::DisabledButtons()
+void MainWindow::DisabledButtons()
 {
     m_contextMenuAttached = false;
     disableDatabaseCommands(m_actions);
     m_browserPanel->hide();
 }
 
-void TMain::ReadOnlyButtons()
+void MainWindow::ReadOnlyButtons()
 {
     m_contextMenuAttached = false;
     readOnlyCommands(m_actions);
 }
 
-platform::Answer TMain::Nachricht(const QString& text, const QString& caption, platform::MessageKind kind)
+platform::Answer MainWindow::Nachricht(const QString& text, const QString& caption, platform::MessageKind kind)
 {
     platform::Message message;
     message.text = text;
@@ -318,9 +318,9 @@ platform::Answer TMain::Nachricht(const QString& text, const QString& caption, p
     return m_prompter.message(message);
 }
 
-void TMain::showSplash()
+void MainWindow::showSplash()
 {
-    m_splash = new TAboutForm(nullptr);
+    m_splash = new AboutDialog(nullptr);
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_splash, &QObject::destroyed, this, [this] { m_splash = nullptr; });
     m_splash->showAsSplash();
@@ -329,20 +329,20 @@ void TMain::showSplash()
     QTimer::singleShot(SplashSeconds * 1000, m_splash, &QWidget::close);
 }
 
-void TMain::closeSplash()
+void MainWindow::closeSplash()
 {
     delete m_splash;
     m_splash = nullptr;
 }
 
-void TMain::ber1Click()
+void MainWindow::ber1Click()
 {
     closeSplash();
-    TAboutForm about(this);
+    AboutDialog about(this);
     about.showAsAboutBox();
 }
 
-void TMain::storeColumnLayout()
+void MainWindow::storeColumnLayout()
 {
     // Without a list on screen there is no layout to take; the stored one
     // stays for the next database.
@@ -358,7 +358,7 @@ void TMain::storeColumnLayout()
     m_config.columnPositions = positions;
 }
 
-void TMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     storeColumnLayout();
     CloseRules rules;
@@ -373,24 +373,24 @@ void TMain::closeEvent(QCloseEvent* event)
     }
 }
 
-void TMain::requestClose()
+void MainWindow::requestClose()
 {
     close();
 }
 
-void TMain::showLoadedDatabase()
+void MainWindow::showLoadedDatabase()
 {
-    m_suchPanel->resetDisplayMode();
+    m_searchPanel->resetDisplayMode();
     m_browser->InhaltAnzeigen();
 }
 
-void TMain::clearBrowser()
+void MainWindow::clearBrowser()
 {
     m_browser->clear();
     m_pager->setCurrentIndex(0);
 }
 
-void TMain::buildConversionBox()
+void MainWindow::buildConversionBox()
 {
     // Shown over the window while an old database is converted.
     m_conversionBox = new QGroupBox(QStringLiteral("Konvertierungs Fortschritt"), this);
@@ -412,7 +412,7 @@ void TMain::buildConversionBox()
     m_conversionBox->hide();
 }
 
-void TMain::showConversionProgress(bool visible)
+void MainWindow::showConversionProgress(bool visible)
 {
     if (visible) {
         m_conversionBox->resize(409, 297);
@@ -422,7 +422,7 @@ void TMain::showConversionProgress(bool visible)
     m_conversionBox->setVisible(visible);
 }
 
-void TMain::rebuildRecentMenu(const QStringList& recentPaths)
+void MainWindow::rebuildRecentMenu(const QStringList& recentPaths)
 {
     QMenu* menu = m_actions.Nochmalladen1;
     menu->clear();
@@ -446,7 +446,7 @@ void TMain::rebuildRecentMenu(const QStringList& recentPaths)
     }
 }
 
-void TMain::FormDestroy()
+void MainWindow::FormDestroy()
 {
     if (m_destroyed)
         return;
@@ -460,7 +460,7 @@ void TMain::FormDestroy()
     platform::runGuarded(m_prompter, [&] { WriteSettings(m_config); });
 }
 
-void TMain::FullUpdateService1Click()
+void MainWindow::FullUpdateService1Click()
 {
     const QString updater = updaterPath(platform::programFolder());
     if (!QFile::exists(updater)) {
@@ -474,12 +474,12 @@ void TMain::FullUpdateService1Click()
     startUpdater(updater, m_executablePath);
 }
 
-void TMain::Homepage1Click()
+void MainWindow::Homepage1Click()
 {
     platform::shellOpen(homepageAddress());
 }
 
-void TMain::Wasistneu1Click()
+void MainWindow::Wasistneu1Click()
 {
     showNews(newsPluginPath(platform::programFolder()));
 }

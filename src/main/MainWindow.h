@@ -17,7 +17,7 @@ class QTreeWidget;
 
 #include "platform/Prompter.h"
 
-namespace browser { class DetailsController; class EntryBrowser; class SuchPanel; }
+namespace browser { class DetailsController; class EntryBrowser; class SearchPanel; }
 namespace editing { class EditingCommands; }
 namespace store { class Database; }
 
@@ -26,15 +26,15 @@ namespace mainwin {
 class MainBrowserShell;
 class MainDatabaseView;
 class StatusPanels;
-class TAboutForm;
+class AboutDialog;
 
-// The main window `TMain`: menus, status bar, browser panel, and the rules
+// The main window, form `TMain`: menus, status bar, browser panel, and the rules
 // for enabling commands, closing and taking the window down.
-class TMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMain(platform::Prompter& prompter, QWidget* parent = nullptr);
-    ~TMain() override;
+    explicit MainWindow(platform::Prompter& prompter, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // FormCreate: caption, registration, settings, command states, lists,
     // recent list, window geometry, start-up load - in that order.
@@ -51,7 +51,8 @@ public:
     platform::Answer Nachricht(const QString& text, const QString& caption,
                                platform::MessageKind kind = platform::MessageKind::Information);
 
-    // The about box: replaces a still shown splash.
+    // "..über" (the generated name lost its umlaut): the about box, which
+    // replaces a still shown splash.
     void ber1Click();
     void showSplash();
     void closeSplash();
@@ -105,11 +106,11 @@ private:
     QGroupBox* m_conversionBox = nullptr;
     bool m_closeAccepted = false;
     StatusPanels* m_status = nullptr;
-    TAboutForm* m_splash = nullptr;
+    AboutDialog* m_splash = nullptr;
     QString m_executablePath;
 
     QWidget* m_browserPanel = nullptr;
-    browser::SuchPanel* m_suchPanel = nullptr;
+    browser::SearchPanel* m_searchPanel = nullptr;
     browser::DetailsController* m_details = nullptr;
     browser::DisplayMode m_displayMode;
     QTabWidget* m_pager = nullptr;

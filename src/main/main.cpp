@@ -10,7 +10,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
 #include "platform/widgets/QtPrompter.h"
-#include "store/widgets/PwForm.h"
+#include "store/widgets/PasswordDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
 
     platform::QtPrompter prompter;
     prompter.setPasswordDialog(&store::showPasswordPrompt);
-    mainwin::TMain mainWindow(prompter);
+    mainwin::MainWindow mainWindow(prompter);
     prompter.setParent(&mainWindow);
 
     if (!hiveProblem.isEmpty()) {

@@ -8,6 +8,6 @@ target_sources(fimbrel_store PRIVATE
 target_link_libraries(fimbrel_store PUBLIC fimbrel_settings)
 
 add_library(fimbrel_store_widgets STATIC
-    widgets/PwForm.cpp
+    widgets/PasswordDialog.cpp
 )
 target_link_libraries(fimbrel_store_widgets PUBLIC fimbrel_store fimbrel_platform_widgets Qt6::Widgets)

@@ -328,7 +328,7 @@ void TestDetailsPage::searchThenDetailsThenBack()
 {
     PagerFixture f;
     DisplayMode mode;
-    SuchPanel panel(f.db.config, f.db.database, f.browser, f.shell, f.db.prompter, mode);
+    SearchPanel panel(f.db.config, f.db.database, f.browser, f.shell, f.db.prompter, mode);
     panel.suchtext()->setText(QStringLiteral("boot"));
     QTest::mouseClick(panel.suchen2(), Qt::LeftButton);
     QCOMPARE(f.browser.model().rowCount(), 1);

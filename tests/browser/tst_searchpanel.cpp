@@ -27,7 +27,7 @@ struct PanelFixture {
     RecordingShell shell;
     DisplayMode mode;
     EntryBrowser browser{db.config, db.database, shell};
-    SuchPanel panel{db.config, db.database, browser, shell, db.prompter, mode};
+    SearchPanel panel{db.config, db.database, browser, shell, db.prompter, mode};
 
     PanelFixture()
     {

@@ -6,8 +6,8 @@
 
 #include "editing/widgets/DescriptionBox.h"
 #include "editing/widgets/EditingCommands.h"
-#include "editing/widgets/Editor.h"
-#include "editing/widgets/GetOutForm.h"
+#include "editing/widgets/EntryEditorDialog.h"
+#include "editing/widgets/LendingDialog.h"
 
 #include "browser/BrowserShell.h"
 #include "browser/widgets/EntryBrowser.h"

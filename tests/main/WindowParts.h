@@ -24,7 +24,7 @@ Part& partOf(const QObject& window, const char* name)
 inline store::Database& databaseOf(const QObject& window) { return partOf<store::Database>(window, "Database"); }
 inline QWidget* browserPanelOf(const QObject& window) { return &partOf<QWidget>(window, "BrowserPanel"); }
 inline QTabWidget* pagerOf(const QObject& window) { return &partOf<QTabWidget>(window, "Pager"); }
-inline browser::SuchPanel* searchPanelOf(const QObject& window) { return &partOf<browser::SuchPanel>(window, "SuchPanel"); }
+inline browser::SearchPanel* searchPanelOf(const QObject& window) { return &partOf<browser::SearchPanel>(window, "SuchPanel"); }
 inline browser::DetailsController& detailsOf(const QObject& window)
 {
     return partOf<browser::DetailsController>(window, "DetailsController");

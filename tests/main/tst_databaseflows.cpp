@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using mainwin::TMain;
+using mainwin::MainWindow;
 using platform::Answer;
 using platform::PasswordAnswer;
 
@@ -52,7 +52,7 @@ QTreeWidgetItem* topNode(QTreeWidget* tree, const QString& text)
 }
 
 // Ends the program as "Beenden" does, answering the exit question.
-void endProgram(TMain& window, platform::ScriptedPrompter& prompter)
+void endProgram(MainWindow& window, platform::ScriptedPrompter& prompter)
 {
     prompter.answer(Answer::Yes);
     window.show();
@@ -111,7 +111,7 @@ void TestDatabaseFlows::newDatabaseOverAnExistingFileAsksFirst()
     const QByteArray before = readBytes(db);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     prompter.answerFile(db).answer(Answer::No);
     window.actions().Neuerstellen1->trigger();
@@ -144,7 +144,7 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
     writeBytes(file, bytes);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     prompter.answerFile(file);
     if (opens)
@@ -192,7 +192,7 @@ void TestDatabaseFlows::startupWorkingCopyIsRemovedAtTheEnd()
     platform::ScriptedPrompter prompter;
     if (!password.isEmpty())
         prompter.answerPassword(PasswordAnswer::Ok, password);
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     QVERIFY(databaseOf(window).isOpen());
     const QString workingCopy = databaseOf(window).workingCopyPath();
@@ -231,7 +231,7 @@ void TestDatabaseFlows::columnLayoutIsKeptWithoutAList()
     writeDatabaseFile(db, {film(QStringLiteral("Alien"))});
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     if (before != QLatin1String("nothing")) {
         prompter.answerFile(db);
@@ -254,7 +254,7 @@ void TestDatabaseFlows::searchFieldDoesNothingAfterClose()
                            lentTo(QStringLiteral("Casablanca"), {}, 0, 0)});
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     window.show();
     prompter.answerFile(db);
@@ -302,7 +302,7 @@ void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
     WriteSettings(config);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     window.show();
     prompter.answerFile(first);
@@ -337,7 +337,7 @@ void TestDatabaseFlows::allesAnzeigenNodeAfterASearch()
                            lentTo(QStringLiteral("Casablanca"), {}, 0, 0)});
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     window.show();
     prompter.answerFile(db);
@@ -377,7 +377,7 @@ void TestDatabaseFlows::searchTextAndFocusReasons()
     const QString db = path(QStringLiteral("Filme.fmz"));
     writeDatabaseFile(db, {film(QStringLiteral("Alien"))});
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     window.show();
     prompter.answerFile(db);
@@ -396,7 +396,7 @@ void TestDatabaseFlows::searchTextKeepsTheFocusAfterASearch()
     const QString db = path(QStringLiteral("Filme.fmz"));
     writeDatabaseFile(db, {film(QStringLiteral("Alien")), film(QStringLiteral("Brazil"))});
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -438,7 +438,7 @@ void TestDatabaseFlows::changedPanelFollowsTheFlag()
     const QString db = path(QStringLiteral("Filme.fmz"));
     writeDatabaseFile(db, {lentTo(QStringLiteral("Alien"), QStringLiteral("Bert"), 2)});
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     window.show();
     prompter.answerFile(db);
@@ -479,7 +479,7 @@ void TestDatabaseFlows::lendingCaptionIgnoresADamagedByte()
                            lentTo(QStringLiteral("Brazil"), QStringLiteral("Carla"), 2, 2),
                            lentTo(QStringLiteral("Casablanca"), QStringLiteral("Nicht verliehen."), 2, 0)});
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(Executable);
     window.show();
     prompter.answerFile(db);

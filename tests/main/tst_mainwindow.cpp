@@ -13,7 +13,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-using mainwin::TMain;
+using mainwin::MainWindow;
 using platform::Answer;
 
 namespace {
@@ -87,7 +87,7 @@ private slots:
 void TestMainWindow::firstStartWritesSettingsAndRegistration()
 {
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
 
     QCOMPARE(prompter.unexpected(), 0);
@@ -112,7 +112,7 @@ void TestMainWindow::firstStartWritesSettingsAndRegistration()
 void TestMainWindow::menuCaptionsShortcutsAndSeparators()
 {
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     const auto menus = window.menuBar()->actions();
     QCOMPARE(menus.size(), 4);
     QCOMPARE(captionsOf(menus[0]->menu()),
@@ -190,7 +190,7 @@ void TestMainWindow::commandStates()
     QFETCH(bool, enabled);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     if (state == QLatin1String("enabled")) {
         window.EnabledButtons();
@@ -232,7 +232,7 @@ void TestMainWindow::windowGeometry()
     WriteSettings(stored);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     QCOMPARE(bool(window.windowState() & Qt::WindowMaximized), maximised);
     QCOMPARE(window.geometry() == QRect(30, 40, 700, 500), positionApplied);
@@ -249,7 +249,7 @@ void TestMainWindow::closeWithoutQuestionsDropsChanges()
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("Sammlung.fmz"));
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     // A changed database whose save would fail loudly (no working copy).
     databaseOf(window).adoptWorkingCopy({.databasePath = database,
@@ -276,7 +276,7 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
     WriteSettings(stored);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     databaseOf(window).addRecent("/c/zwei.fmz");
     databaseOf(window).addRecent("/a&b/neu.fmz");
@@ -297,7 +297,7 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
 void TestMainWindow::nachrichtIsTheProgramsOwnBox()
 {
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.Nachricht(QStringLiteral("Folgende Filme sind zu lang Verliehen:\r"), QStringLiteral("Erinnerung"));
     QCOMPARE(prompter.asked().size(), 1);
     const platform::Message& shown = prompter.asked().first().message;
@@ -309,7 +309,7 @@ void TestMainWindow::nachrichtIsTheProgramsOwnBox()
 void TestMainWindow::statusBarShowsTheEntryCountInFull()
 {
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.resize(894, 607);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -358,7 +358,7 @@ void TestMainWindow::oneWronglyTypedValueChangesNoOtherSetting()
 
     platform::ScriptedPrompter prompter;
     {
-        TMain window(prompter);
+        MainWindow window(prompter);
         window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
         // The stopped read is still reported, in German.
         QCOMPARE(prompter.messages(), QStringList{QStringLiteral("Ungültiger Datentyp für 'Show ContaintsTree'.")});
@@ -391,7 +391,7 @@ void TestMainWindow::exitStoresTheGeometryTheUserGaveTheWindow()
     WriteSettings(stored);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     window.show();
     window.setGeometry(120, 100, 640, 480);

@@ -39,7 +39,7 @@ void TestMenuHooks::missingUpdaterIsReported()
 {
     // The test program's folder holds no update program.
     platform::ScriptedPrompter prompter;
-    mainwin::TMain window(prompter);
+    mainwin::MainWindow window(prompter);
     window.FormCreate(QCoreApplication::applicationFilePath());
     window.show();
     window.actions().FullUpdateService1->trigger();

@@ -72,7 +72,7 @@ void TestReminderWindow::manyOverdueEntriesFitTheScreen()
     QTimer::singleShot(0, answerWhenShown);
 
     platform::QtPrompter prompter;
-    mainwin::TMain window(prompter);
+    mainwin::MainWindow window(prompter);
     prompter.setParent(&window);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
 

@@ -18,7 +18,7 @@
 #include <QMenu>
 #include <QTest>
 
-using mainwin::TMain;
+using mainwin::MainWindow;
 using platform::Answer;
 using platform::PasswordAnswer;
 
@@ -52,7 +52,7 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
     writeDatabaseFile(path, {film(QStringLiteral("Alien"))});
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     QVERIFY(!window.actions().Nochmalladen1->menuAction()->isVisible());
 
@@ -102,7 +102,7 @@ void TestShellFlows::recentItemOpensItsPath()
     WriteSettings(config);
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     QVERIFY(!databaseOf(window).isOpen());
     QVERIFY(window.actions().Nochmalladen1->menuAction()->isVisible());
@@ -134,7 +134,7 @@ void TestShellFlows::wrongPasswordThreeTimesEndsTheProgram()
         .answer(Answer::Yes)
         .answerPassword(PasswordAnswer::Ok, QStringLiteral("falsch"))
         .answer(Answer::Yes);   // "Wollen sie das Programm wirklich beenden?"
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
 
     QVERIFY(prompter.scriptDone());
@@ -159,7 +159,7 @@ void TestShellFlows::browseFilterSearchAndDetails()
                              withGenre(QStringLiteral("Amélie"), QStringLiteral("Komödie"))});
 
     platform::ScriptedPrompter prompter;
-    TMain window(prompter);
+    MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     window.show();
     prompter.answerFile(path);

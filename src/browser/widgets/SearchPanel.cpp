@@ -27,7 +27,7 @@
 
 namespace browser {
 
-SuchPanel::SuchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
+SearchPanel::SearchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
                      BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
                      QWidget* parent)
     : QWidget(parent)
@@ -75,12 +75,12 @@ SuchPanel::SuchPanel(ConfigT& config, store::Database& database, EntryBrowser& b
     layout->addWidget(m_allesZeigen);
 
     // SuchtextKeyPress: Enter runs the search.
-    connect(m_suchtext, &QLineEdit::returnPressed, this, &SuchPanel::Suchen2Click);
+    connect(m_suchtext, &QLineEdit::returnPressed, this, &SearchPanel::Suchen2Click);
     // SuchtextEnter: the text is cleared when the edit gets the focus from
     // another control of the window.
     m_suchtext->installEventFilter(this);
-    connect(m_suchen2, &QPushButton::clicked, this, &SuchPanel::Suchen2Click);
-    connect(m_allesZeigen, &QPushButton::clicked, this, &SuchPanel::AllesZeigenClick);
+    connect(m_suchen2, &QPushButton::clicked, this, &SearchPanel::Suchen2Click);
+    connect(m_allesZeigen, &QPushButton::clicked, this, &SearchPanel::AllesZeigenClick);
     connect(m_suchfeld->lineEdit(), &QLineEdit::textEdited, this, [this] { m_fieldTypedOver = true; });
     connect(m_suchfeld, &QComboBox::activated, this, [this] { m_fieldTypedOver = false; });
 
@@ -88,7 +88,7 @@ SuchPanel::SuchPanel(ConfigT& config, store::Database& database, EntryBrowser& b
     m_browser.resetSearchPanel = [this] { SucheAktualisieren(); };
 }
 
-SuchPanel::~SuchPanel()
+SearchPanel::~SearchPanel()
 {
     if (m_browserAlive) {
         m_browser.repeatSearch = nullptr;
@@ -96,7 +96,7 @@ SuchPanel::~SuchPanel()
     }
 }
 
-bool SuchPanel::eventFilter(QObject* watched, QEvent* event)
+bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_suchtext && event->type() == QEvent::FocusIn && !m_givingFocusBack
         && focusMovesWithinWindow(static_cast<QFocusEvent*>(event)->reason()))
@@ -104,13 +104,13 @@ bool SuchPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SuchPanel::selectField(int index)
+void SearchPanel::selectField(int index)
 {
     m_suchfeld->setCurrentIndex(index);
     m_fieldTypedOver = false;
 }
 
-void SuchPanel::SucheAktualisieren()
+void SearchPanel::SucheAktualisieren()
 {
     m_suchtext->clear();
     m_suchfeld->clear();
@@ -118,12 +118,12 @@ void SuchPanel::SucheAktualisieren()
     selectField(search::DefaultField);
 }
 
-int SuchPanel::selectedField() const
+int SearchPanel::selectedField() const
 {
     return m_fieldTypedOver ? -1 : m_suchfeld->currentIndex();
 }
 
-search::SearchRequest SuchPanel::request() const
+search::SearchRequest SearchPanel::request() const
 {
     search::SearchRequest request;
     request.text = m_suchtext->text();
@@ -134,7 +134,7 @@ search::SearchRequest SuchPanel::request() const
     return request;
 }
 
-void SuchPanel::Suchen2Click()
+void SearchPanel::Suchen2Click()
 {
     // The hidden panel still takes keys after "Schliessen"; a search then
     // must neither run nor become the display mode.
@@ -156,7 +156,7 @@ void SuchPanel::Suchen2Click()
     runSearch(request);
 }
 
-void SuchPanel::runSearch(const search::SearchRequest& request)
+void SearchPanel::runSearch(const search::SearchRequest& request)
 {
     // The rows go to the list only when the database the search began on
     // is still the open one: the user may close it while events are handled.
@@ -206,7 +206,7 @@ void SuchPanel::runSearch(const search::SearchRequest& request)
         m_shell.showError(failure);
 }
 
-void SuchPanel::AllesZeigenClick()
+void SearchPanel::AllesZeigenClick()
 {
     if (!m_database.isOpen())
         return;
@@ -221,13 +221,13 @@ void SuchPanel::AllesZeigenClick()
     }
 }
 
-void SuchPanel::resetDisplayMode()
+void SearchPanel::resetDisplayMode()
 {
     m_displayMode = DisplayMode{};
     m_allesZeigen->hide();
 }
 
-bool SuchPanel::repeatSearch()
+bool SearchPanel::repeatSearch()
 {
     if (!m_displayMode.isSearch())
         return false;
@@ -237,7 +237,7 @@ bool SuchPanel::repeatSearch()
     return true;
 }
 
-bool SuchPanel::Suchen1Click(bool itemChecked)
+bool SearchPanel::Suchen1Click(bool itemChecked)
 {
     if (itemChecked) {
         hide();
@@ -250,7 +250,7 @@ bool SuchPanel::Suchen1Click(bool itemChecked)
     return true;
 }
 
-bool SuchPanel::applySearchstate()
+bool SearchPanel::applySearchstate()
 {
     const bool shown = m_config.saveSearchstate && m_config.displaySearchtool;
     setVisible(shown);

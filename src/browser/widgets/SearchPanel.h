@@ -24,17 +24,17 @@ inline constexpr char EmptySearchTextMessage[] = "Sie haben keinen Suchtext eing
 inline constexpr int EmptySearchTextHelpContext = 25003;
 inline constexpr int AllesZeigenImage = 72;
 
-// The search panel `SuchPanel` above the pager: filters the entry list by a
+// The search panel, form `SuchPanel`, above the pager: filters the entry list by a
 // text in one field of every live entry and makes that search the display
 // mode, so that every later refresh of the list repeats it. Puts the
 // repeat and the panel reset into the entry browser's hooks.
-class SuchPanel : public QWidget {
+class SearchPanel : public QWidget {
     Q_OBJECT
 public:
-    SuchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
+    SearchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
               BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
               QWidget* parent = nullptr);
-    ~SuchPanel() override;
+    ~SearchPanel() override;
 
     // Empty text, the ten fields, "Name (0)" selected.
     void SucheAktualisieren();

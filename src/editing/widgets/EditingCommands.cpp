@@ -1,8 +1,8 @@
 #include "editing/widgets/EditingCommands.h"
 
 #include "editing/Lending.h"
-#include "editing/widgets/Editor.h"
-#include "editing/widgets/GetOutForm.h"
+#include "editing/widgets/EntryEditorDialog.h"
+#include "editing/widgets/LendingDialog.h"
 
 #include "browser/widgets/EntryBrowser.h"
 #include "platform/OleDate.h"
@@ -18,7 +18,7 @@ EditingCommands::EditingCommands(QWidget* mainWindow, ConfigT& config,
                                  store::Database& database, browser::EntryBrowser& browser,
                                  platform::Prompter& prompter)
     : m_mainWindow(mainWindow), m_config(config), m_database(database), m_browser(browser),
-      m_prompter(prompter), m_getOutForm(new TGetOutForm(mainWindow, database, prompter))
+      m_prompter(prompter), m_lendingDialog(new LendingDialog(mainWindow, database, prompter))
 {
     runDialog = [](QDialog& dialog) { return dialog.exec(); };
 }
@@ -27,7 +27,7 @@ EditingCommands::~EditingCommands()
 {
     // Without a main window nobody else owns the dialog.
     if (!m_mainWindow)
-        delete m_getOutForm;
+        delete m_lendingDialog;
 }
 
 EditorLists EditingCommands::editorLists() const
@@ -46,7 +46,7 @@ void EditingCommands::Anlegen1Click()
 {
     if (!m_database.isOpen())
         return;
-    TEditor editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
+    EntryEditorDialog editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
     editor.editor().clock = clock;
     editor.openNew();
     runEditor(editor, -1);
@@ -62,13 +62,13 @@ void EditingCommands::Bearbeiten2Click()
         return;
     }
     const qint64 key = m_browser.model().row(row).key;
-    TEditor editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
+    EntryEditorDialog editor(m_mainWindow, m_config, m_database, m_prompter, editorLists());
     editor.editor().clock = clock;
     editor.openExisting(key);
     runEditor(editor, row);
 }
 
-void EditingCommands::runEditor(TEditor& editor, int listRow)
+void EditingCommands::runEditor(EntryEditorDialog& editor, int listRow)
 {
     const int result = runDialog(editor);
     if (result != QDialog::Accepted || !editor.editor().saved()) {
@@ -87,14 +87,14 @@ void EditingCommands::Nichtverliehen1Click()
     if (row < 0)
         return;
     const qint64 key = m_browser.model().row(row).key;
-    m_getOutForm->Tag = key;
+    m_lendingDialog->Tag = key;
     m_database.readCurrent(key);
 
     bool written = true;
     if (m_database.current().GetOut) {
         returnMedium(m_database, key);
     } else {
-        TGetOutForm& form = *m_getOutForm;
+        LendingDialog& form = *m_lendingDialog;
         form.clock = clock;
         form.prepare(prepareGetOut(m_database.current(), m_browser.valueLists().borrowers.values(),
                                    platform::toOleDate(clock())));

@@ -14,8 +14,8 @@ namespace store { class Database; }
 
 namespace editing {
 
-class TEditor;
-class TGetOutForm;
+class EntryEditorDialog;
+class LendingDialog;
 
 // The main window's entry points of the editor and of lending. Handlers may
 // throw platform::FileError; the caller's guard shows the message. The
@@ -32,7 +32,6 @@ public:
     void Bearbeiten2Click();        // "Bearbeiten": the editor on the selected entry
     void Nichtverliehen1Click();    // "Verleihstatus": return, or the lending dialog
 
-    TGetOutForm& getOutForm() { return *m_getOutForm; }
 
     // Shows a dialog modally and returns its result; tests drive the dialog
     // here in place of the user.
@@ -43,14 +42,14 @@ public:
 private:
     EditorLists editorLists() const;
     // listRow: the row of the entry being changed, -1 for a new entry.
-    void runEditor(TEditor& editor, int listRow);
+    void runEditor(EntryEditorDialog& editor, int listRow);
 
     QWidget* m_mainWindow;
     ConfigT& m_config;
     store::Database& m_database;
     browser::EntryBrowser& m_browser;
     platform::Prompter& m_prompter;
-    TGetOutForm* m_getOutForm;
+    LendingDialog* m_lendingDialog;
 };
 
 } // namespace editing

@@ -1,4 +1,4 @@
-#include "editing/widgets/Editor.h"
+#include "editing/widgets/EntryEditorDialog.h"
 
 #include "editing/EntryEditing.h"
 #include "editing/widgets/DescriptionBox.h"
@@ -99,11 +99,11 @@ void collectCombo(const QComboBox* box, ComboState& state)
 
 } // namespace
 
-TEditor::TEditor(QWidget* parent, ConfigT& config, store::Database& database,
+EntryEditorDialog::EntryEditorDialog(QWidget* parent, ConfigT& config, store::Database& database,
                  platform::Prompter& prompter, EditorLists lists)
     : QDialog(parent), m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("Editor"));
+    setObjectName(QStringLiteral("TEditor"));
     setWindowTitle(QStringLiteral("Editor"));
     // No border icons: the dialog closes through its buttons only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -133,9 +133,9 @@ TEditor::TEditor(QWidget* parent, ConfigT& config, store::Database& database,
     layout->addLayout(bottom);
 }
 
-TEditor::~TEditor() = default;
+EntryEditorDialog::~EntryEditorDialog() = default;
 
-void TEditor::buildPropertiesPage(QWidget* page)
+void EntryEditorDialog::buildPropertiesPage(QWidget* page)
 {
     auto* grid = new QGridLayout;
     int row = 0;
@@ -252,11 +252,11 @@ void TEditor::buildPropertiesPage(QWidget* page)
     connect(viewedToday, &QPushButton::clicked, this, [this] { act([this] { m_editor->Button4Click(); }); });
     connect(lentToday, &QPushButton::clicked, this, [this] { act([this] { m_editor->Button5Click(); }); });
     connect(chooseCover, &QPushButton::clicked, this, [this] { act([this] { m_editor->Button6Click(); }); });
-    connect(m_getOut, &QCheckBox::toggled, this, &TEditor::showLendingControls);
-    connect(m_note, &QSpinBox::valueChanged, this, &TEditor::showRatingIcon);
+    connect(m_getOut, &QCheckBox::toggled, this, &EntryEditorDialog::showLendingControls);
+    connect(m_note, &QSpinBox::valueChanged, this, &EntryEditorDialog::showRatingIcon);
 }
 
-void TEditor::buildExtrasPage(QWidget* page)
+void EntryEditorDialog::buildExtrasPage(QWidget* page)
 {
     m_stereo = named(new QCheckBox(QStringLiteral("Stereo Ton"), page), "Stereo");
     m_dolby = named(new QCheckBox(QStringLiteral("Dolby Surround Ton"), page), "Dolby");
@@ -316,7 +316,7 @@ void TEditor::buildExtrasPage(QWidget* page)
     connect(m_removeItem, &QAction::triggered, this, remove);
 }
 
-void TEditor::buildButtons()
+void EntryEditorDialog::buildButtons()
 {
     m_lastEdit = named(new OleDateEdit(this), "LastEdit");
     m_lastEdit->setEnabled(false);
@@ -324,12 +324,12 @@ void TEditor::buildButtons()
     m_ok->setDefault(true);
     auto* cancel = button(this, "AdvGlowButton2", QStringLiteral("Abbruch"));
     auto* undo = button(this, "BtnUndo", QStringLiteral("Rückgängig"));
-    connect(m_ok, &QPushButton::clicked, this, &TEditor::Button1Click);
+    connect(m_ok, &QPushButton::clicked, this, &EntryEditorDialog::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(undo, &QPushButton::clicked, this, [this] { act([this] { m_editor->BtnUndoClick(); }); });
 }
 
-bool TEditor::eventFilter(QObject* watched, QEvent* event)
+bool EntryEditorDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter in the name box adds the actor; it must not reach "Ok".
     if (watched == m_actorName && event->type() == QEvent::KeyPress) {
@@ -342,34 +342,34 @@ bool TEditor::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TEditor::openNew()
+void EntryEditorDialog::openNew()
 {
     m_editor->openNew();
     showFields();
     startOnFirstPage();
 }
 
-void TEditor::openExisting(qint64 recordIndex)
+void EntryEditorDialog::openExisting(qint64 recordIndex)
 {
     m_editor->openExisting(recordIndex);
     showFields();
     startOnFirstPage();
 }
 
-void TEditor::startOnFirstPage()
+void EntryEditorDialog::startOnFirstPage()
 {
     m_pager->setCurrentIndex(0);
     m_name->setFocus();
 }
 
-void TEditor::act(const std::function<void()>& action)
+void EntryEditorDialog::act(const std::function<void()>& action)
 {
     collectFields();
     platform::runGuarded(m_prompter, action);
     showFields();
 }
 
-void TEditor::Button1Click()
+void EntryEditorDialog::Button1Click()
 {
     collectFields();
     platform::runGuarded(m_prompter, [this] { m_editor->Button1Click(); });
@@ -379,7 +379,7 @@ void TEditor::Button1Click()
         accept();
 }
 
-void TEditor::collectFields()
+void EntryEditorDialog::collectFields()
 {
     EditorFields& f = m_editor->fields();
     f.Name = m_name->text();
@@ -410,7 +410,7 @@ void TEditor::collectFields()
     f.LastEdit = m_lastEdit->oleValue();
 }
 
-void TEditor::showFields()
+void EntryEditorDialog::showFields()
 {
     const EditorFields& f = m_editor->fields();
     m_name->setText(f.Name);
@@ -466,18 +466,18 @@ void TEditor::showFields()
     showActorButtons();
 }
 
-void TEditor::showLendingControls(bool visible)
+void EntryEditorDialog::showLendingControls(bool visible)
 {
     for (QWidget* control : std::as_const(m_lendingControls))
         control->setVisible(visible);
 }
 
-void TEditor::showRatingIcon(int note)
+void EntryEditorDialog::showRatingIcon(int note)
 {
     m_ratingIcon->setPixmap(browser::pictureIcon(ratingIcon(note)).pixmap(16, 16));
 }
 
-void TEditor::showActorButtons()
+void EntryEditorDialog::showActorButtons()
 {
     const EditorFields& f = m_editor->fields();
     m_add->setEnabled(f.canAddActor());

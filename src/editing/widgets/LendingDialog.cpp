@@ -1,4 +1,4 @@
-#include "editing/widgets/GetOutForm.h"
+#include "editing/widgets/LendingDialog.h"
 
 #include "editing/EntryEditing.h"
 
@@ -38,10 +38,10 @@ QLabel* boldLabel(QWidget* parent, const char* objectName, qreal scale)
 
 } // namespace
 
-TGetOutForm::TGetOutForm(QWidget* parent, store::Database& database, platform::Prompter& prompter)
+LendingDialog::LendingDialog(QWidget* parent, store::Database& database, platform::Prompter& prompter)
     : QDialog(parent), m_database(database), m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("GetOutForm"));
+    setObjectName(QStringLiteral("TGetOutForm"));
     setWindowTitle(QStringLiteral("Verleihstatus"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -93,14 +93,14 @@ TGetOutForm::TGetOutForm(QWidget* parent, store::Database& database, platform::P
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(m_getOut, &QCheckBox::toggled, this, &TGetOutForm::GetOutClick);
-    connect(m_now, &QPushButton::clicked, this, &TGetOutForm::BtnNowClick);
-    connect(m_ok, &QPushButton::clicked, this, &TGetOutForm::accepted);
+    connect(m_getOut, &QCheckBox::toggled, this, &LendingDialog::GetOutClick);
+    connect(m_now, &QPushButton::clicked, this, &LendingDialog::BtnNowClick);
+    connect(m_ok, &QPushButton::clicked, this, &LendingDialog::accepted);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     GetOutClick();
 }
 
-void TGetOutForm::prepare(const GetOutState& state)
+void LendingDialog::prepare(const GetOutState& state)
 {
     m_getOut->setChecked(state.getOut);
     GetOutClick();
@@ -114,18 +114,18 @@ void TGetOutForm::prepare(const GetOutState& state)
     m_getOut->setFocus();
 }
 
-QString TGetOutForm::borrowerText() const
+QString LendingDialog::borrowerText() const
 {
     return m_getOutTo->currentText();
 }
 
-double TGetOutForm::lendingDate() const
+double LendingDialog::lendingDate() const
 {
     const QDate chosen = m_getOutAt->selectedDate();
     return chosen == m_calendarDay ? m_calendarValue : withPickedDate(chosen, m_calendarValue);
 }
 
-void TGetOutForm::GetOutClick()
+void LendingDialog::GetOutClick()
 {
     const bool lent = m_getOut->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_getOutTo),
@@ -134,18 +134,18 @@ void TGetOutForm::GetOutClick()
         control->setVisible(lent);
 }
 
-void TGetOutForm::BtnNowClick()
+void LendingDialog::BtnNowClick()
 {
     setCalendar(platform::toOleDate(clock()));
 }
 
-void TGetOutForm::BtnOkClick()
+void LendingDialog::BtnOkClick()
 {
     storeLending(m_database, Tag, m_getOut->isChecked(), borrowerText(), lendingDate(),
                  platform::toOleDate(clock()));
 }
 
-void TGetOutForm::setCalendar(double oleDate)
+void LendingDialog::setCalendar(double oleDate)
 {
     m_calendarValue = oleDate;
     const QDateTime dateTime = platform::fromOleDate(oleDate);
@@ -154,7 +154,7 @@ void TGetOutForm::setCalendar(double oleDate)
     m_calendarDay = m_getOutAt->selectedDate();
 }
 
-void TGetOutForm::accepted()
+void LendingDialog::accepted()
 {
     // A write that failed leaves the dialog open: the user sees the message
     // and may try again or cancel.

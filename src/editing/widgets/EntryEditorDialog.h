@@ -26,17 +26,17 @@ namespace editing {
 class DescriptionBox;
 class OleDateEdit;
 
-// The entry editor `TEditor` (caption "Editor"): two pages, "Filmeigenschaften"
+// The entry editor, form `TEditor` (caption "Editor"): two pages, "Filmeigenschaften"
 // and "Datenträger Extras", and "Ok", "Abbruch", "Rückgängig" below. The
 // window shows the fields of an EntryEditor and hands the controls back to
 // it before each action; every action runs in the command guard, so a file
 // error becomes a message and the dialog stays open.
-class TEditor : public QDialog {
+class EntryEditorDialog : public QDialog {
     Q_OBJECT
 public:
-    TEditor(QWidget* parent, ConfigT& config, store::Database& database,
+    EntryEditorDialog(QWidget* parent, ConfigT& config, store::Database& database,
             platform::Prompter& prompter, EditorLists lists);
-    ~TEditor() override;
+    ~EntryEditorDialog() override;
 
     // Anlegen: Tag -1, fields cleared. Bearbeiten: cleared, then the record
     // at this index loaded. File errors leave these (before the dialog shows).
@@ -60,6 +60,7 @@ private:
     void showLendingControls(bool visible);
     void showRatingIcon(int note);
     void showActorButtons();
+    // "Ok": saves through the editor and closes once the record is written.
     void Button1Click();
 
     platform::Prompter& m_prompter;

@@ -8,12 +8,12 @@ class QPushButton;
 
 namespace mainwin {
 
-// The about box. Shown at start as a borderless splash (picture and version
+// The about box, form `TAboutForm`. Shown at start as a borderless splash (picture and version
 // only) and from "..über" as a dialog that also shows the terms of use.
-class TAboutForm : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     void showAsSplash();        // 466 x 365, centred on the desktop, no border
     int showAsAboutBox();       // 474 x 597, modal; returns the dialog result

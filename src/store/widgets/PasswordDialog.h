@@ -10,15 +10,15 @@ class QPushButton;
 
 namespace store {
 
-// The password prompt of a protected database. Results: Accepted for
+// The password prompt of a protected database, form `TPwForm`. Results: Accepted for
 // "&Ok", AbortResult for "&Abbrechen" (and Escape), QuitResult for
 // "&Beenden"; closing the main window on "&Beenden" is the caller's part.
-class TPwForm : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
     enum { QuitResult = 2, AbortResult = 3 };
 
-    explicit TPwForm(QWidget* parent = nullptr);
+    explicit PasswordDialog(QWidget* parent = nullptr);
 
     // The two hints that an empty entry opens the database read-only.
     void setReadOnlyHintVisible(bool visible);
@@ -34,8 +34,8 @@ public:
     QPushButton* Button3 = nullptr;   // "&Beenden"
 
 private:
-    void Button1Click();
-    void Button3Click();
+    void Button1Click();   // "&Ok": takes the typed password and accepts
+    void Button3Click();   // "&Beenden": ends with QuitResult
 
     QString m_enteredPassword;
 };

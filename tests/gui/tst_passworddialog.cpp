@@ -1,4 +1,4 @@
-#include "store/widgets/PwForm.h"
+#include "store/widgets/PasswordDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,14 +8,14 @@
 #include <QtTest>
 
 using platform::PasswordAnswer;
-using store::TPwForm;
+using store::PasswordDialog;
 
 namespace {
 
-TPwForm* shownForm()
+PasswordDialog* shownForm()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* form = qobject_cast<TPwForm*>(widget); form && form->isVisible())
+        if (auto* form = qobject_cast<PasswordDialog*>(widget); form && form->isVisible())
             return form;
     }
     return nullptr;
@@ -25,7 +25,7 @@ TPwForm* shownForm()
 
 Q_DECLARE_METATYPE(PasswordAnswer::Result)
 
-class TestPwForm : public QObject {
+class TestPasswordDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,9 +36,9 @@ private slots:
     void answers();
 };
 
-void TestPwForm::looksAsDescribed()
+void TestPasswordDialog::looksAsDescribed()
 {
-    TPwForm form;
+    PasswordDialog form;
     QCOMPARE(form.windowTitle(), "Datenbank ist Passwortgeschützt!");
     QVERIFY(form.Label1->font().bold());
     QCOMPARE(form.Label1->text(), "Geben Sie bitte das Passwort ein.");
@@ -60,14 +60,14 @@ void TestPwForm::looksAsDescribed()
     QCOMPARE(form.Passwort->displayText(), "******");
 }
 
-void TestPwForm::hints_data()
+void TestPasswordDialog::hints_data()
 {
     QTest::addColumn<bool>("visible");
     QTest::newRow("shown") << true;
     QTest::newRow("hidden") << false;
 }
 
-void TestPwForm::hints()
+void TestPasswordDialog::hints()
 {
     QFETCH(bool, visible);
 
@@ -75,7 +75,7 @@ void TestPwForm::hints()
     request.showReadOnlyHint = visible;
     bool checked = false;
     QTimer::singleShot(0, [&] {
-        TPwForm* form = shownForm();
+        PasswordDialog* form = shownForm();
         QVERIFY(form);
         QCOMPARE(form->Label2->isVisible(), visible);
         QCOMPARE(form->Label3->isVisible(), visible);
@@ -87,7 +87,7 @@ void TestPwForm::hints()
     QVERIFY(checked);
 }
 
-void TestPwForm::answers_data()
+void TestPasswordDialog::answers_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<PasswordAnswer::Result>("result");
@@ -100,14 +100,14 @@ void TestPwForm::answers_data()
     QTest::newRow("Beenden") << "quit" << PasswordAnswer::Quit << "";
 }
 
-void TestPwForm::answers()
+void TestPasswordDialog::answers()
 {
     QFETCH(QString, action);
     QFETCH(PasswordAnswer::Result, result);
     QFETCH(QString, password);
 
     QTimer::singleShot(0, [&] {
-        TPwForm* form = shownForm();
+        PasswordDialog* form = shownForm();
         QVERIFY(form);
         QTest::keyClicks(form->Passwort, "geheim");
         if (action == "enter")
@@ -127,5 +127,5 @@ void TestPwForm::answers()
     QVERIFY(!shownForm());
 }
 
-QTEST_MAIN(TestPwForm)
-#include "tst_pwform.moc"
+QTEST_MAIN(TestPasswordDialog)
+#include "tst_passworddialog.moc"

@@ -1,4 +1,4 @@
-#include "main/AboutForm.h"
+#include "main/AboutDialog.h"
 
 #include "platform/VersionMarker.h"
 
@@ -42,7 +42,7 @@ QPixmap aboutPicture(const QSize& size)
 
 } // namespace
 
-QString TAboutForm::termsOfUse()
+QString AboutDialog::termsOfUse()
 {
     return QStringLiteral(
         "Nutzungsbedingungen\n\n"
@@ -55,10 +55,10 @@ QString TAboutForm::termsOfUse()
         "unterliegen den Bedingungen ihres Anbieters.");
 }
 
-TAboutForm::TAboutForm(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("AboutForm"));
+    setObjectName(QStringLiteral("TAboutForm"));
     setWindowTitle(QStringLiteral("..über Fimbrel Kelda"));
 
     m_picture = new QLabel(this);
@@ -87,7 +87,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     layout->addWidget(m_ok, 0, Qt::AlignHCenter);
 }
 
-void TAboutForm::mousePressEvent(QMouseEvent* event)
+void AboutDialog::mousePressEvent(QMouseEvent* event)
 {
     // A click puts the splash away, as users expect of one.
     if (m_splash)
@@ -95,7 +95,7 @@ void TAboutForm::mousePressEvent(QMouseEvent* event)
     QDialog::mousePressEvent(event);
 }
 
-void TAboutForm::showAsSplash()
+void AboutDialog::showAsSplash()
 {
     m_splash = true;
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
@@ -107,7 +107,7 @@ void TAboutForm::showAsSplash()
     show();
 }
 
-int TAboutForm::showAsAboutBox()
+int AboutDialog::showAsAboutBox()
 {
     m_splash = false;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

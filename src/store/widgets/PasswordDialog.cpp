@@ -1,4 +1,4 @@
-#include "store/widgets/PwForm.h"
+#include "store/widgets/PasswordDialog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,9 +32,10 @@ void centreOnScreen(QWidget* window, QWidget* parent)
 
 } // namespace
 
-TPwForm::TPwForm(QWidget* parent)
+PasswordDialog::PasswordDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    setObjectName(QStringLiteral("TPwForm"));
     setWindowTitle(QStringLiteral("Datenbank ist Passwortgeschützt!"));
     setModal(true);
 
@@ -60,9 +61,9 @@ TPwForm::TPwForm(QWidget* parent)
     Button2->setAutoDefault(false);
     Button3->setAutoDefault(false);
 
-    connect(Button1, &QPushButton::clicked, this, &TPwForm::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &PasswordDialog::Button1Click);
     connect(Button2, &QPushButton::clicked, this, [this] { done(AbortResult); });
-    connect(Button3, &QPushButton::clicked, this, &TPwForm::Button3Click);
+    connect(Button3, &QPushButton::clicked, this, &PasswordDialog::Button3Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -81,13 +82,13 @@ TPwForm::TPwForm(QWidget* parent)
     Passwort->setFocus();
 }
 
-void TPwForm::setReadOnlyHintVisible(bool visible)
+void PasswordDialog::setReadOnlyHintVisible(bool visible)
 {
     Label2->setVisible(visible);
     Label3->setVisible(visible);
 }
 
-platform::PasswordAnswer::Result TPwForm::answer() const
+platform::PasswordAnswer::Result PasswordDialog::answer() const
 {
     switch (result()) {
     case Accepted:
@@ -99,20 +100,20 @@ platform::PasswordAnswer::Result TPwForm::answer() const
     }
 }
 
-void TPwForm::Button1Click()
+void PasswordDialog::Button1Click()
 {
     m_enteredPassword = Passwort->text();
     accept();
 }
 
-void TPwForm::Button3Click()
+void PasswordDialog::Button3Click()
 {
     done(QuitResult);
 }
 
 platform::PasswordAnswer showPasswordPrompt(QWidget* parent, const platform::PasswordRequest& request)
 {
-    TPwForm form(parent);
+    PasswordDialog form(parent);
     form.setReadOnlyHintVisible(request.showReadOnlyHint);
     form.adjustSize();
     centreOnScreen(&form, parent);

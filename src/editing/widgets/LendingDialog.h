@@ -16,13 +16,13 @@ namespace store { class Database; }
 
 namespace editing {
 
-// The lending dialog `TGetOutForm` (caption "Verleihstatus"): to whom and
+// The lending dialog, form `TGetOutForm` (caption "Verleihstatus"): to whom and
 // since when the entry is lent. Created once by its owner and prepared
 // anew for each use; `Tag` holds the record index of the entry.
-class TGetOutForm : public QDialog {
+class LendingDialog : public QDialog {
     Q_OBJECT
 public:
-    TGetOutForm(QWidget* parent, store::Database& database, platform::Prompter& prompter);
+    LendingDialog(QWidget* parent, store::Database& database, platform::Prompter& prompter);
 
     qint64 Tag = -1;
 
