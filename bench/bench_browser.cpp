@@ -26,7 +26,7 @@
 #include "support/SilentDatabaseView.h"
 
 #include "platform/OleDate.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "platform/VersionMarker.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 function(fimbrel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-  # Shared test support (tests/support/...) and fixtures of other folders.
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} fimbrel_testsupport)
+  # Fixtures of other folders; tests/support comes with fimbrel_testsupport.
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
       FIMBREL_BIN_DIR="${FIMBREL_BIN_DIR}"

@@ -1,11 +1,13 @@
 #pragma once
 
-// Fixture pieces for the browser tests: records, working copies written
-// with the store's own codec, a settings record with the program's
-// defaults for the list and the tree, and a shell that records what it was
-// asked to show.
+// Fixture pieces for the browser tests: the list page's record preset on
+// the common record builder and a settings record with the program's
+// defaults for the list and the tree. Working copies and the recording
+// shell come from the test support library.
 
-#include "browser/BrowserShell.h"
+#include "support/DatabaseFiles.h"
+#include "support/Records.h"
+#include "support/RecordingShell.h"
 
 #include "settings/ConfigT.h"
 #include "store/FilmRecord.h"
@@ -28,12 +30,10 @@ inline double fixedNow()
     return platform::toOleDate(QDate(2024, 3, 1), QTime(12, 0));
 }
 
-inline store::FilmRecord film(qint32 nr, const QString& name)
+// A live entry with the values the list page shows in its default columns.
+inline store::FilmRecord film(const QString& name, qint32 nr)
 {
-    store::FilmRecord r;
-    r.Nr = nr;
-    r.Name = name;
-    r.InUse = true;
+    store::FilmRecord r = testsupport::film(name, nr);
     r.Genre = QStringLiteral("Drama");
     r.Format = QStringLiteral("DVD");
     r.Quelle = QStringLiteral("Kauf");
@@ -46,35 +46,19 @@ inline store::FilmRecord film(qint32 nr, const QString& name)
     return r;
 }
 
-inline store::FilmRecord lentFilm(qint32 nr, const QString& name, const QString& to, double days,
+inline store::FilmRecord lentFilm(const QString& name, qint32 nr, const QString& to, double days,
                                   double now = fixedNow())
 {
-    store::FilmRecord r = film(nr, name);
+    store::FilmRecord r = film(name, nr);
     r.GetOut = true;
     r.GetOutTo = to;
     r.GetOutAt = now - days;
     return r;
 }
 
-inline store::FilmRecord headerRecord()
-{
-    store::FilmRecord r;
-    r.Nr = store::HeaderNr;
-    r.InUse = false;
-    return r;
-}
-
-// Header record first, as every database file starts.
-inline void writeWorkingCopy(const QString& path, const QList<store::FilmRecord>& entries,
-                             bool withHeader = true)
-{
-    store::WorkingCopy::createEmpty(path);
-    store::WorkingCopy copy(path);
-    if (withHeader)
-        copy.append(headerRecord());
-    for (const store::FilmRecord& entry : entries)
-        copy.append(entry);
-}
+using testsupport::headerRecord;
+using testsupport::RecordingShell;
+using testsupport::writeWorkingCopy;
 
 // The program's defaults for everything the list page reads.
 inline ConfigT browserConfig()
@@ -100,46 +84,5 @@ inline ConfigT browserConfig()
     c.displayGridlines = true;
     return c;
 }
-
-class RecordingShell : public browser::BrowserShell {
-public:
-    QMap<platform::Panel, QString> panelText;
-    QMap<platform::Panel, platform::StatusIcon> panelIcon;
-    bool changedPanelButton = false;
-    bool saveEnabled = false;
-    QString lendingCaption;
-    QStringList calls;                     // beginProgress, endProgress, closeSplash, writeSettings
-    QList<QPair<QString, QString>> messages;   // Nachricht: text, caption
-    QStringList errors;
-    int progressMaximum = -1;
-    std::function<void()> onKeepAlive;
-
-    int count(const char* call) const { return calls.count(QLatin1String(call)); }
-
-    void setStatus(platform::Panel panel, const QString& text, platform::StatusIcon icon) override
-    {
-        panelText[panel] = text;
-        panelIcon[panel] = icon;
-    }
-    void setChangedPanelAsButton(bool asButton) override { changedPanelButton = asButton; }
-    void beginProgress(int maximum) override
-    {
-        calls << QStringLiteral("beginProgress");
-        progressMaximum = maximum;
-    }
-    void setProgress(int) override {}
-    void endProgress() override { calls << QStringLiteral("endProgress"); }
-    void keepAlive() override
-    {
-        if (onKeepAlive)
-            onKeepAlive();
-    }
-    void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
-    void setLendingCaption(const QString& caption) override { lendingCaption = caption; }
-    void closeSplash() override { calls << QStringLiteral("closeSplash"); }
-    void Nachricht(const QString& text, const QString& caption) override { messages.append({text, caption}); }
-    void writeSettings() override { calls << QStringLiteral("writeSettings"); }
-    void showError(const QString& text) override { errors << text; }
-};
 
 } // namespace testkit

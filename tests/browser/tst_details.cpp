@@ -1,6 +1,6 @@
 // The details page generator, the details command and the pager's page rules.
 
-#include "tst_search_details_kit.h"
+#include "SearchDetailsKit.h"
 
 #include "browser/BareListItems.h"
 #include "browser/DetailsCommand.h"

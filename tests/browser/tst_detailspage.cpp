@@ -2,7 +2,7 @@
 // double click, the page rules on the real tab widget, the viewer and the
 // gallery's route into it.
 
-#include "tst_search_details_kit.h"
+#include "SearchDetailsKit.h"
 
 #include "browser/DetailsGallery.h"
 #include "browser/DisplayMode.h"

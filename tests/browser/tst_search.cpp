@@ -1,6 +1,6 @@
 // The search matching and the search pass over a working copy.
 
-#include "tst_search_details_kit.h"
+#include "SearchDetailsKit.h"
 
 #include "browser/SearchFields.h"
 #include "browser/SearchMatcher.h"

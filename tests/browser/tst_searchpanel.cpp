@@ -1,6 +1,6 @@
 // The search panel on the offscreen platform, driving the real entry list.
 
-#include "tst_search_details_kit.h"
+#include "SearchDetailsKit.h"
 
 #include "browser/DisplayMode.h"
 #include "browser/EntryListModel.h"
@@ -144,7 +144,7 @@ void TestSearchPanel::searchFillsTheListAndBecomesTheDisplayMode()
     // With the tree shown its node "Alles Anzeigen" takes the button's place.
     QCOMPARE(f.panel.allesZeigen()->isVisibleTo(&f.panel), !treeShown);
     QVERIFY(f.panel.isEnabled());
-    QCOMPARE(f.shell.progressBegun, f.shell.progressEnded);
+    QCOMPARE(f.shell.count("beginProgress"), f.shell.count("endProgress"));
     QVERIFY(f.shell.errors.isEmpty());
 }
 
@@ -248,7 +248,7 @@ void TestSearchPanel::workingCopyErrorEndsTheSearch()
     QCOMPARE(f.shell.errors, QStringList{"Datei nicht gefunden\n\nDatei: " + f.db.database.workingCopyPath()});
     QCOMPARE(f.keys(), QList<qint64>{});
     QVERIFY(f.panel.isEnabled());
-    QCOMPARE(f.shell.progressBegun, f.shell.progressEnded);
+    QCOMPARE(f.shell.count("beginProgress"), f.shell.count("endProgress"));
 }
 
 void TestSearchPanel::panelOnAndOff_data()

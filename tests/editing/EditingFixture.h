@@ -12,12 +12,14 @@
 #include "store/WorkingCopy.h"
 
 #include "platform/OleDate.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "settings/ConfigT.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/FileBytes.h"
+#include "support/Records.h"
 #include "support/SilentDatabaseView.h"
 
 
@@ -67,12 +69,10 @@ struct OpenDatabase {
     }
 };
 
+// The common record builder with the values the editor shows and keeps.
 inline store::FilmRecord film(const QString& name, qint32 nr)
 {
-    store::FilmRecord record;
-    record.Name = name;
-    record.Nr = nr;
-    record.InUse = true;
+    store::FilmRecord record = testsupport::film(name, nr);
     record.Genre = QStringLiteral("Drama");
     record.Format = QStringLiteral("DVD");
     record.Quelle = QStringLiteral("Kauf");
@@ -85,11 +85,4 @@ inline store::FilmRecord film(const QString& name, qint32 nr)
     record.OnlineAbgleich = platform::toOleDate(QDate(2020, 5, 6), QTime(7, 8, 9));
     record.LastEdit = platform::toOleDate(QDate(2021, 1, 2));
     return record;
-}
-
-inline void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(data);
 }

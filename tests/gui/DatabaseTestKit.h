@@ -10,9 +10,11 @@
 #include "store/FilmRecord.h"
 #include "store/WorkingCopy.h"
 
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "settings/ConfigT.h"
+#include "support/DatabaseFiles.h"
 #include "support/FileBytes.h"
+#include "support/Records.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,13 +97,11 @@ struct DatabaseFixture {
     }
 };
 
+// The common record builder, numbered in the order made, with its side files.
 inline store::FilmRecord film(const QString& name, const QString& cover = {}, const QString& desc = {})
 {
     static qint32 number = 0;
-    store::FilmRecord record;
-    record.Name = name;
-    record.Nr = ++number;
-    record.InUse = true;
+    store::FilmRecord record = testsupport::film(name, ++number);
     record.Imagename = cover;
     record.DescFile = desc;
     return record;
@@ -119,21 +119,13 @@ inline store::Propertys properties(const QString& rw = {}, const QString& ro = {
     return props;
 }
 
-// A database file as the program writes it: header first, then the entries.
-// `version` is the program version the header names.
+// A database file as the program writes it, with the properties and the
+// program version of these tests unless told otherwise.
 inline void writeDatabaseFile(const QString& path, const QList<store::FilmRecord>& entries,
                               const store::Propertys& props = properties(),
                               const QString& version = QString::fromLatin1(ProgramVersion))
 {
-    const QString source = path + QStringLiteral(".entries");
-    store::WorkingCopy::createEmpty(source);
-    {
-        store::WorkingCopy copy(source);
-        for (const store::FilmRecord& entry : entries)
-            copy.append(entry);
-    }
-    store::writeDatabase(source, path, props, version);
-    QFile::remove(source);
+    testsupport::writeDatabaseFile(path, entries, props, version);
 }
 
 // Names of the live entries of a file, in file order, and its header count.

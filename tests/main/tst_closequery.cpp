@@ -1,6 +1,6 @@
 #include "main/CloseQuery.h"
 #include "platform/FileError.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QTest>
 

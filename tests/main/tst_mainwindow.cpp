@@ -2,7 +2,7 @@
 #include "WindowParts.h"
 #include "main/StatusPanels.h"
 #include "platform/Registry.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "settings/SettingsStore.h"
 #include "store/Database.h"
 

@@ -1,6 +1,6 @@
 #include "main/MainWindow.h"
 #include "main/MenuHooks.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QTemporaryDir>

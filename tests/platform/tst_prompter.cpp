@@ -1,7 +1,7 @@
 #include "platform/CommandGuard.h"
 #include "platform/FileError.h"
 #include "platform/Registry.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "platform/widgets/LongMessageDialog.h"
 #include "platform/widgets/QtPrompter.h"
 

@@ -175,4 +175,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFontSlots)
-#include "TestFontSlots.moc"
+#include "tst_fontslots.moc"

@@ -219,4 +219,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCommandChannel)
-#include "TestCommandChannel.moc"
+#include "tst_commandchannel.moc"

@@ -3,6 +3,7 @@
 // records written (read back from the working copy) and the rows rebuilt.
 
 #include "EditingFixture.h"
+#include "support/RecordingShell.h"
 
 #include "editing/widgets/DescriptionBox.h"
 #include "editing/widgets/EditingCommands.h"
@@ -38,24 +39,6 @@ namespace {
 
 const QDateTime Now(QDate(2024, 3, 5), QTime(14, 15, 16));
 
-class QuietShell : public browser::BrowserShell {
-public:
-    QString lendingCaption;
-    QStringList errors;
-    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override {}
-    void setChangedPanelAsButton(bool) override {}
-    void beginProgress(int) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-    void keepAlive() override {}
-    void setSaveEnabled(bool) override {}
-    void setLendingCaption(const QString& caption) override { lendingCaption = caption; }
-    void closeSplash() override {}
-    void Nachricht(const QString&, const QString&) override {}
-    void writeSettings() override {}
-    void showError(const QString& text) override { errors << text; }
-};
-
 FilmRecord lentFilm(const QString& name, qint32 nr, const QString& borrower)
 {
     FilmRecord record = film(name, nr);
@@ -67,7 +50,7 @@ FilmRecord lentFilm(const QString& name, qint32 nr, const QString& borrower)
 
 // An open database with its entry list filled by the full pass.
 struct Catalogue : OpenDatabase {
-    QuietShell shell;
+    testsupport::RecordingShell shell;
     browser::EntryBrowser browser{config, database, shell};
     editing::EditingCommands commands{nullptr, config, database, browser, prompter};
     int dialogsShown = 0;
@@ -577,4 +560,4 @@ void TestEditingCommands::lendingNeedsDatabaseAndSelection()
 }
 
 QTEST_MAIN(TestEditingCommands)
-#include "tst_editingcommands.moc"
+#include "tst_editing_commands.moc"

@@ -110,4 +110,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestDatabaseCheck)
-#include "tst_databasecheck.moc"
+#include "tst_store_databasecheck.moc"

@@ -12,7 +12,7 @@
 #include "store/HeaderScan.h"
 
 #include "platform/FileError.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -93,11 +93,11 @@ private:
     // (Action), "Drei" (Drama): keys 1, 3, 4.
     void writeDatabase()
     {
-        FilmRecord deleted = testkit::film(9, "Weg");
+        FilmRecord deleted = testkit::film("Weg", 9);
         deleted.InUse = false;
-        FilmRecord zwei = testkit::lentFilm(2, "Zwei", "Hans", 40, platform::oleNow());
+        FilmRecord zwei = testkit::lentFilm("Zwei", 2, "Hans", 40, platform::oleNow());
         zwei.Genre = "Action";
-        testkit::writeWorkingCopy(workingCopy(), {testkit::film(1, "Eins"), deleted, zwei, testkit::film(3, "Drei")});
+        testkit::writeWorkingCopy(workingCopy(), {testkit::film("Eins", 1), deleted, zwei, testkit::film("Drei", 3)});
     }
 
 private slots:
@@ -180,17 +180,17 @@ private slots:
         m_browser->InhaltAnzeigen2();
         const int name = columnOf(model(), 1);
 
-        m_browser->FilmAnzeigen(testkit::film(8, "Neu"), RowMode::Append, 5);
+        m_browser->FilmAnzeigen(testkit::film("Neu", 8), RowMode::Append, 5);
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4, 5}));
 
         // Replace rebuilds the given row where it is.
-        m_browser->FilmAnzeigen(testkit::film(2, "Geändert"), RowMode::Replace, 3, 1);
+        m_browser->FilmAnzeigen(testkit::film("Geändert", 2), RowMode::Replace, 3, 1);
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4, 5}));
         QCOMPARE(model().cellText(1, name), QStringLiteral("Geändert"));
         QCOMPARE(model().cellText(0, name), QStringLiteral("Eins"));
         QCOMPARE(model().cellText(2, name), QStringLiteral("Drei"));
 
-        m_browser->FilmAnzeigen(testkit::film(2, "Nirgends"), RowMode::Replace, 3, 99);
+        m_browser->FilmAnzeigen(testkit::film("Nirgends", 2), RowMode::Replace, 3, 99);
         QCOMPARE(model().rowCount(), 4);
         QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("4 Einträge werden dargestellt."));
     }
@@ -199,7 +199,7 @@ private slots:
     {
         QList<FilmRecord> many;
         for (int i = 0; i < 200; ++i)
-            many << testkit::film(i, QStringLiteral("Film %1").arg(i));
+            many << testkit::film(QStringLiteral("Film %1").arg(i), i);
         testkit::writeWorkingCopy(workingCopy(), many);
         m_browser->InhaltAnzeigen2();
         browser::EntryListView* view = m_browser->inhalt();
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QCOMPARE(view->verticalScrollBar()->value(), 0);
 
-        m_browser->FilmAnzeigen(testkit::film(500, "Ganz unten"), RowMode::AppendAndShow, 201);
+        m_browser->FilmAnzeigen(testkit::film("Ganz unten", 500), RowMode::AppendAndShow, 201);
         const QModelIndex last = model().index(model().rowCount() - 1, 0);
         QCOMPARE(model().data(last, EntryListModel::KeyRole).toLongLong(), 201);
         QVERIFY(view->viewport()->rect().intersects(view->visualRect(last)));
@@ -400,7 +400,7 @@ private slots:
     void numbersAndDatesShowInFull()
     {
         QFETCH(int, tag);
-        FilmRecord wide = testkit::film(12345, "Breit");
+        FilmRecord wide = testkit::film("Breit", 12345);
         wide.Imagename = "fehlt.jpg";   // " C-": named, not in the image folder
         wide.LastView = platform::toOleDate(QDate(2021, 2, 20));
         testkit::writeWorkingCopy(workingCopy(), {wide});
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
         // A new row is not sorted in, and a refresh lists in file order: no arrow.
-        m_browser->FilmAnzeigen(testkit::film(7, "Aaa"), RowMode::Append, 9);
+        m_browser->FilmAnzeigen(testkit::film("Aaa", 7), RowMode::Append, 9);
         QVERIFY(!header->isSortIndicatorShown());
         click(name);
         QVERIFY(header->isSortIndicatorShown());
@@ -514,4 +514,4 @@ private slots:
 };
 
 QTEST_MAIN(TestEntryBrowser)
-#include "tst_entrybrowser.moc"
+#include "tst_browser_entrybrowser.moc"

@@ -1,13 +1,14 @@
 #pragma once
 
 // Fixture pieces shared by the search and details tests: an open database
-// whose working copy and image folder live in a temp folder of the test,
-// and recording fakes of the window's interfaces.
+// whose working copy and image folder live in a temp folder of the test.
 
-#include "browser/BrowserShell.h"
+#include "support/DatabaseFiles.h"
+#include "support/Records.h"
+#include "support/RecordingShell.h"
 
 #include "platform/OleDate.h"
-#include "platform/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "settings/ConfigT.h"
 #include "store/Database.h"
 #include "store/DatabaseView.h"
@@ -22,47 +23,13 @@
 #include "support/SilentDatabaseView.h"
 #include "support/FileBytes.h"
 
-class RecordingShell : public browser::BrowserShell {
-public:
-    QStringList errors;
-    QStringList messages;
-    int progressBegun = 0;
-    int progressEnded = 0;
-    std::function<void()> onKeepAlive;
+using testsupport::headerRecord;
+using testsupport::RecordingShell;
 
-    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override {}
-    void setChangedPanelAsButton(bool) override {}
-    void beginProgress(int) override { ++progressBegun; }
-    void setProgress(int) override {}
-    void endProgress() override { ++progressEnded; }
-    void keepAlive() override
-    {
-        if (onKeepAlive)
-            onKeepAlive();
-    }
-    void setSaveEnabled(bool) override {}
-    void setLendingCaption(const QString&) override {}
-    void closeSplash() override {}
-    void Nachricht(const QString& text, const QString&) override { messages << text; }
-    void writeSettings() override {}
-    void showError(const QString& text) override { errors << text; }
-};
-
+// The common record builder; number 1 unless the test needs another.
 inline store::FilmRecord film(const QString& name, qint32 nr = 1)
 {
-    store::FilmRecord record;
-    record.Name = name;
-    record.Nr = nr;
-    record.InUse = true;
-    return record;
-}
-
-inline store::FilmRecord headerRecord()
-{
-    store::FilmRecord record;
-    record.Nr = store::HeaderNr;
-    record.InUse = false;
-    return record;
+    return testsupport::film(name, nr);
 }
 
 // An open database: the header record at index 0, then the given entries
@@ -96,11 +63,7 @@ struct OpenDatabase {
 
     void setEntries(const QList<store::FilmRecord>& entries)
     {
-        store::WorkingCopy::createEmpty(database.workingCopyPath());
-        store::WorkingCopy copy(database.workingCopyPath());
-        copy.append(headerRecord());
-        for (const store::FilmRecord& entry : entries)
-            copy.append(entry);
+        testsupport::writeWorkingCopy(database.workingCopyPath(), entries);
     }
 
     QString imagePath(const QString& name) const { return database.imageFolder() + name; }

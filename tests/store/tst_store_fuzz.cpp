@@ -131,4 +131,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestFuzz)
-#include "tst_fuzz.moc"
+#include "tst_store_fuzz.moc"

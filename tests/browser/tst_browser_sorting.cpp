@@ -163,4 +163,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSorting)
-#include "tst_sorting.moc"
+#include "tst_browser_sorting.moc"

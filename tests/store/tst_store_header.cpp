@@ -335,4 +335,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestHeader)
-#include "tst_header.moc"
+#include "tst_store_header.moc"

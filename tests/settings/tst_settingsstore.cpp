@@ -462,4 +462,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
-#include "TestSettingsStore.moc"
+#include "tst_settingsstore.moc"

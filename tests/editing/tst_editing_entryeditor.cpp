@@ -448,9 +448,9 @@ void TestEntryEditor::coverChoice()
     FilmRecord stored = film(QStringLiteral("Titel"), 1);
     stored.Imagename = QStringLiteral("alt.jpg");
     OpenDatabase db({stored});
-    writeFile(db.imageFile(QStringLiteral("alt.jpg")), "old picture");
+    writeBytes(db.imageFile(QStringLiteral("alt.jpg")), "old picture");
     const QString pictures = db.folder(QStringLiteral("Bilder"));
-    writeFile(pictures + QStringLiteral("Titel.jpg"), "new picture");
+    writeBytes(pictures + QStringLiteral("Titel.jpg"), "new picture");
     db.config.lastPictureFolder = pictures;
 
     Editor e(db);
@@ -522,11 +522,11 @@ void TestEntryEditor::coverStatusOnOpen()
     stored.Imagename = imagename;
     OpenDatabase db({stored});
     if (fileThere) {
-        writeFile(db.imageFile(imagename), "picture");
+        writeBytes(db.imageFile(imagename), "picture");
     } else if (made == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(db.imageFile(imagename)).constData(), 0600), 0);
     } else if (made == QLatin1String("outside link")) {
-        writeFile(db.imageFile(QStringLiteral("../fremd.jpg")), "someone else's picture");
+        writeBytes(db.imageFile(QStringLiteral("../fremd.jpg")), "someone else's picture");
         QVERIFY(QFile::link(db.imageFile(QStringLiteral("../fremd.jpg")), db.imageFile(imagename)));
     }
     Editor e(db);
@@ -550,7 +550,7 @@ void TestEntryEditor::failedCoverCopyKeepsTheOldCover()
     FilmRecord stored = film(QStringLiteral("Eins"), 1);
     stored.Imagename = QStringLiteral("alt.jpg");
     OpenDatabase db({stored});
-    writeFile(db.imageFile(QStringLiteral("alt.jpg")), "old picture");
+    writeBytes(db.imageFile(QStringLiteral("alt.jpg")), "old picture");
     Editor e(db);
     e.editor.openExisting(0);
 
@@ -642,4 +642,4 @@ void TestEntryEditor::largeDescriptionRoundTrips()
 }
 
 QTEST_MAIN(TestEntryEditor)
-#include "tst_entryeditor.moc"
+#include "tst_editing_entryeditor.moc"

@@ -7,6 +7,7 @@
 #include "store/WorkingCopy.h"
 
 #include "support/FileBytes.h"
+#include "support/Records.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -18,10 +19,7 @@ namespace {
 
 FilmRecord film(const QString& name)
 {
-    FilmRecord record;
-    record.Name = name;
-    record.Nr = 1;
-    record.InUse = true;
+    FilmRecord record = testsupport::film(name, 1);
     record.Genre = QStringLiteral("Drama");
     return record;
 }
@@ -155,4 +153,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRecordLayouts)
-#include "tst_recordlayouts.moc"
+#include "tst_store_recordlayouts.moc"

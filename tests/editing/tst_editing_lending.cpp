@@ -131,4 +131,4 @@ void TestLending::dialogStartsFromTheRecord()
 }
 
 QTEST_GUILESS_MAIN(TestLending)
-#include "tst_lending.moc"
+#include "tst_editing_lending.moc"

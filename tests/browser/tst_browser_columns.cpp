@@ -119,4 +119,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestColumns)
-#include "tst_columns.moc"
+#include "tst_browser_columns.moc"

@@ -98,4 +98,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestApplications)
-#include "TestApplications.moc"
+#include "tst_applications.moc"

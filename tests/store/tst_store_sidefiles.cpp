@@ -116,4 +116,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSideFiles)
-#include "tst_sidefiles.moc"
+#include "tst_store_sidefiles.moc"

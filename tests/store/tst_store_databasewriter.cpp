@@ -5,6 +5,7 @@
 
 #include "platform/FileError.h"
 #include "support/PermissionsApply.h"
+#include "support/Records.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,10 +51,8 @@ class TestDatabaseWriter : public QObject {
 
     static FilmRecord film(int nr, bool inUse, const QString& cover = {}, const QString& desc = {})
     {
-        FilmRecord r;
-        r.Nr = nr;
+        FilmRecord r = testsupport::film(QStringLiteral("Film %1").arg(nr), nr);
         r.InUse = inUse;
-        r.Name = QStringLiteral("Film %1").arg(nr);
         r.Imagename = cover;
         r.DescFile = desc;
         return r;
@@ -269,4 +268,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestDatabaseWriter)
-#include "tst_databasewriter.moc"
+#include "tst_store_databasewriter.moc"

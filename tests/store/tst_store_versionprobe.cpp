@@ -127,4 +127,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestVersionProbe)
-#include "tst_versionprobe.moc"
+#include "tst_store_versionprobe.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prompter.h"
+#include "platform/Prompter.h"
 
 #include <QList>
 #include <QQueue>
@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// A Prompter for tests: answers from a script given in advance and records
-// every question. When the script runs dry it answers Cancel/No/empty and
+// A Prompter for tests (in the test support library, never in a program;
+// in the namespace of the interface it stands in for): answers from a
+// script given in advance and records every question. When the script runs dry it answers Cancel/No/empty and
 // counts the question as unexpected.
 class ScriptedPrompter : public Prompter {
 public:

@@ -285,4 +285,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestFilmRecord)
-#include "tst_filmrecord.moc"
+#include "tst_store_filmrecord.moc"

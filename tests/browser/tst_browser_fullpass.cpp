@@ -97,7 +97,7 @@ private slots:
 
         m_config.showContaintsTree = treeShown;
         m_config.containtsTreeItems = items;
-        const auto result = pass({testkit::film(1, "Film")});
+        const auto result = pass({testkit::film("Film", 1)});
         QCOMPARE(result.tree.has_value(), treeShown);
         if (treeShown) {
             QCOMPARE(topLevel(*result.tree), expected);
@@ -138,12 +138,12 @@ private slots:
         QFETCH(QString, node);
         QFETCH(QStringList, expected);
 
-        FilmRecord entry = testkit::lentFilm(1, "Film", "Hans", 3);
+        FilmRecord entry = testkit::lentFilm("Film", 1, "Hans", 3);
         if (!withFormat)
             entry.Format.clear();
         // An actor with a genre's text shows under both categories.
         entry.Darsteller = {"Anna", "Drama", "Anna"};
-        FilmRecord unlent = testkit::film(2, "Zwei");
+        FilmRecord unlent = testkit::film("Zwei", 2);
         unlent.GetOutTo = "Nicht verliehen.";
         if (!withFormat)
             unlent.Format.clear();
@@ -155,7 +155,7 @@ private slots:
     // formats, and the formats still reach "Format".
     void categoryLookupStaysAtTheTop()
     {
-        FilmRecord entry = testkit::film(1, "Film");
+        FilmRecord entry = testkit::film("Film", 1);
         entry.Darsteller = {"Format", "Genres"};
         ContentTree tree = *pass({entry}).tree;
         QCOMPARE(childrenOf(tree, "Darsteller"), (QStringList{"Format", "Genres"}));
@@ -166,7 +166,7 @@ private slots:
 
     void childImages()
     {
-        FilmRecord entry = testkit::lentFilm(1, "Film", "Hans", 3);
+        FilmRecord entry = testkit::lentFilm("Film", 1, "Hans", 3);
         entry.Note = 7;
         const auto result = pass({entry});
         for (const auto& node : result.tree->nodes) {
@@ -208,7 +208,7 @@ private slots:
 
         QList<FilmRecord> entries;
         for (const QString& value : values) {
-            FilmRecord entry = testkit::lentFilm(1, "Film", value, 1);
+            FilmRecord entry = testkit::lentFilm("Film", 1, value, 1);
             entry.Genre = value;
             entry.Note = value.toInt();
             entries << entry;
@@ -253,12 +253,12 @@ private slots:
     // children; deleted entries still fill the value lists.
     void recordKinds()
     {
-        FilmRecord deleted = testkit::lentFilm(2, "Weg", "Gelöscht", 99);
+        FilmRecord deleted = testkit::lentFilm("Weg", 2, "Gelöscht", 99);
         deleted.InUse = false;
         deleted.Genre = "Nur Gelöscht";
-        FilmRecord headerNumberInUse = testkit::film(store::HeaderNr, "Kein Eintrag");
+        FilmRecord headerNumberInUse = testkit::film("Kein Eintrag", store::HeaderNr);
         headerNumberInUse.Genre = "Kopf";
-        const auto result = pass({testkit::film(1, "Da"), deleted, headerNumberInUse});
+        const auto result = pass({testkit::film("Da", 1), deleted, headerNumberInUse});
 
         QCOMPARE(result.recordCount, 4);
         QCOMPARE(result.rows.size(), std::size_t(1));
@@ -272,16 +272,16 @@ private slots:
     // Distinct upper-cased, in the order met, kept over passes of other files.
     void valueLists()
     {
-        FilmRecord a = testkit::lentFilm(1, "A", "", 1);   // lent to nobody
+        FilmRecord a = testkit::lentFilm("A", 1, "", 1);   // lent to nobody
         a.Genre = "Drama";
         a.Quelle = "";
-        FilmRecord b = testkit::film(2, "B");
+        FilmRecord b = testkit::film("B", 2);
         b.Genre = "DRAMA";
         b.Format = "Blu-ray";
         b.Herkunft = "";
         b.GetOutTo = "Früher";
         pass({a, b});
-        FilmRecord c = testkit::lentFilm(3, "C", "früher", 1);
+        FilmRecord c = testkit::lentFilm("C", 3, "früher", 1);
         c.Genre = "Komödie";
         c.Quelle = "tv";
         pass({c});
@@ -317,16 +317,16 @@ private slots:
         QFETCH(bool, listed);
 
         m_config.ignoreInfo = ignoreInfo;
-        const auto result = pass({testkit::lentFilm(7, "Film", borrower, days)});
+        const auto result = pass({testkit::lentFilm("Film", 7, borrower, days)});
         QCOMPARE(result.overdue.size(), listed ? 1 : 0);
     }
 
     void overdueLineText()
     {
-        FilmRecord lent = testkit::lentFilm(7, "Film <&>", "Hans", 31);
+        FilmRecord lent = testkit::lentFilm("Film <&>", 7, "Hans", 31);
         FilmRecord deletedLent = lent;
         deletedLent.InUse = false;
-        const auto result = pass({testkit::film(1, "Eins"), deletedLent, lent}, store::ReadOnlyAccess);
+        const auto result = pass({testkit::film("Eins", 1), deletedLent, lent}, store::ReadOnlyAccess);
         QCOMPARE(result.overdue,
                  QStringList{"(3) Nr.: 7 / Name: Film <&> / An: Hans / Seit: 30.01.2024, 31 Tage."});
     }
@@ -396,7 +396,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, rows);
 
-        FilmRecord entry = testkit::lentFilm(1, "Film", "Unbekannt", 30);
+        FilmRecord entry = testkit::lentFilm("Film", 1, "Unbekannt", 30);
         entry.Darsteller = {"Anna", "Bert", "Anna"};
         const double now = testkit::fixedNow();
         QCOMPARE(browser::treeFilterRows(entry, parent, value, 30, now), rows);
@@ -410,17 +410,17 @@ private slots:
     {
         const double now = testkit::fixedNow();
         const QString node = QString::fromLatin1(browser::OverdueNode);
-        QCOMPARE(browser::treeFilterRows(testkit::lentFilm(1, "F", "H", 30), "Akt. Verleihadressen", node, 30, now), 1);
-        QCOMPARE(browser::treeFilterRows(testkit::lentFilm(1, "F", "H", 29), "Akt. Verleihadressen", node, 30, now), 0);
-        QCOMPARE(browser::treeFilterRows(testkit::film(1, "F"), "Akt. Verleihadressen", node, 0, now), 0);
+        QCOMPARE(browser::treeFilterRows(testkit::lentFilm("F", 1, "H", 30), "Akt. Verleihadressen", node, 30, now), 1);
+        QCOMPARE(browser::treeFilterRows(testkit::lentFilm("F", 1, "H", 29), "Akt. Verleihadressen", node, 30, now), 0);
+        QCOMPARE(browser::treeFilterRows(testkit::film("F", 1), "Akt. Verleihadressen", node, 0, now), 0);
     }
 
     void filterPassKeysRows()
     {
         const QString file = path("Filter.fmz");
-        FilmRecord twice = testkit::film(2, "Zweimal");
+        FilmRecord twice = testkit::film("Zweimal", 2);
         twice.Darsteller = {"Anna", "Anna"};
-        testkit::writeWorkingCopy(file, {testkit::film(1, "Eins"), twice});
+        testkit::writeWorkingCopy(file, {testkit::film("Eins", 1), twice});
         std::vector<browser::ListRow> rows;
         browser::filterPass(file, "Darsteller", "Anna", browser::SetColumns(m_config),
                             RowContext::forPass(m_config, store::FullAccess, {}, testkit::fixedNow()), rows);
@@ -445,4 +445,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestFullPass)
-#include "tst_fullpass.moc"
+#include "tst_browser_fullpass.moc"

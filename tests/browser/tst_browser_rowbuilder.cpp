@@ -99,7 +99,7 @@ private slots:
         QFETCH(QString, expected);
 
         m_config.markEntrysForAddCover = mark;
-        FilmRecord record = testkit::film(12, name);
+        FilmRecord record = testkit::film(name, 12);
         record.Imagename = imagename;
         // A pass over snapshots and a single row over the file system agree.
         for (Probe probe : {Probe::Snapshot, Probe::Direct}) {
@@ -174,9 +174,9 @@ private slots:
 
         m_config.displayDetailinfo = true;
         m_config.highlightLongestGetout = highlight;
-        FilmRecord record = testkit::film(7, QStringLiteral("Film"));
+        FilmRecord record = testkit::film(QStringLiteral("Film"), 7);
         if (lent) {
-            record = testkit::lentFilm(7, QStringLiteral("Film"), QStringLiteral("Hans"), days);
+            record = testkit::lentFilm(QStringLiteral("Film"), 7, QStringLiteral("Hans"), days);
         }
         record.DescFile = description ? QStringLiteral("desc.rtf") : QString();
 
@@ -198,7 +198,7 @@ private slots:
 
     void coverInSummary()
     {
-        FilmRecord record = testkit::film(1, QStringLiteral("Film"));
+        FilmRecord record = testkit::film(QStringLiteral("Film"), 1);
         record.Imagename = QStringLiteral("cover.jpg");
         record.DescFile = QStringLiteral("desc.rtf");
         const ListRow row = browser::buildRow(record, 0, columnsOf({-1, 1}),
@@ -243,7 +243,7 @@ private slots:
         QFETCH(int, tag);
         QFETCH(QString, expected);
 
-        FilmRecord r = testkit::film(1, QStringLiteral("Film"));
+        FilmRecord r = testkit::film(QStringLiteral("Film"), 1);
         r.Filmlaenge = -95;
         r.Darsteller = {QStringLiteral("Anna"), QString(), QStringLiteral("Bert")};
         r.TotalView = 1234567;
@@ -278,7 +278,7 @@ private slots:
         QFETCH(QString, flagCell);
         QFETCH(bool, nameShowsLending);
 
-        QByteArray raw = store::encodeRecord(testkit::film(1, QStringLiteral("Film")));
+        QByteArray raw = store::encodeRecord(testkit::film(QStringLiteral("Film"), 1));
         for (const int offset : {343, 1048, 1049, 1050, 1051})   // GetOut, Stereo, Dolby, Audio, Subtitles
             raw[offset] = char(byte);
         const FilmRecord r = store::decodeRecord(raw.constData());
@@ -330,4 +330,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRowBuilder)
-#include "tst_rowbuilder.moc"
+#include "tst_browser_rowbuilder.moc"
