@@ -144,16 +144,16 @@ void MainWindow::connectCommands()
             platform::runGuarded(m_prompter, [this, handler] { (this->*handler)(); });
         });
     };
-    auto sessionCommand = [this](QAction* action, void (store::Database::*handler)()) {
+    auto databaseCommand = [this](QAction* action, void (store::Database::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
             platform::runGuarded(m_prompter, [this, handler] { ((*m_database).*handler)(); });
         });
     };
-    sessionCommand(m_actions.Neuerstellen1, &store::Database::Neuerstellen1Click);
-    sessionCommand(m_actions.Laden1, &store::Database::Laden1Click);
-    sessionCommand(m_actions.Speichern1, &store::Database::Speichern1Click);
-    sessionCommand(m_actions.Speichernals1, &store::Database::Speichernals1Click);
-    sessionCommand(m_actions.Schliessen1, &store::Database::Schliessen1Click);
+    databaseCommand(m_actions.Neuerstellen1, &store::Database::Neuerstellen1Click);
+    databaseCommand(m_actions.Laden1, &store::Database::Laden1Click);
+    databaseCommand(m_actions.Speichern1, &store::Database::Speichern1Click);
+    databaseCommand(m_actions.Speichernals1, &store::Database::Speichernals1Click);
+    databaseCommand(m_actions.Schliessen1, &store::Database::Schliessen1Click);
     guarded(m_actions.Beenden1, &MainWindow::Beenden1Click);
     // The action toggles itself; the handler wants the state before the click.
     connect(m_actions.Suchen1, &QAction::triggered, this, [this](bool checkedNow) {
