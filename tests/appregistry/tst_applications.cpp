@@ -28,6 +28,7 @@ private slots:
         registry.deleteKey(QStringLiteral("Software\\Korvana"));
     }
 
+    // clang-format off
     void registrationUsesTheNameUpToTheFirstDot_data()
     {
         QTest::addColumn<QString>("executable");
@@ -37,6 +38,7 @@ private slots:
         QTest::newRow("no dot") << "/opt/korvana/ZUP" << "ZUP" << "/opt/korvana/";
         QTest::newRow("dot in folder") << "/home/u/v1.2/Fimbrel" << "Fimbrel" << "/home/u/v1.2/";
     }
+    // clang-format on
 
     void registrationUsesTheNameUpToTheFirstDot()
     {

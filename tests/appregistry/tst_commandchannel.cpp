@@ -118,6 +118,7 @@ private slots:
         QVERIFY(commandValues().isEmpty());
     }
 
+    // clang-format off
     void pendingCommandsRunInNumberOrder_data()
     {
         QTest::addColumn<int>("lastCmd");
@@ -129,6 +130,7 @@ private slots:
         QTest::newRow("not decimal names ignored") << 5 << QStringList{"01", "1", "x"} << QStringList{"1"};
         QTest::newRow("negative LastCmd") << -1 << QStringList{"0", "1"} << QStringList{};
     }
+    // clang-format on
 
     void pendingCommandsRunInNumberOrder()
     {
@@ -158,6 +160,7 @@ private slots:
         QVERIFY(!commandKeyExists());
     }
 
+    // clang-format off
     void commandsActOnFiles_data()
     {
         QTest::addColumn<QString>("command");   // %1 is the test folder
@@ -174,6 +177,7 @@ private slots:
         QTest::newRow("lower case letter") << "d,%1/weg," << QByteArray("alt") << QByteArray("weg");
         QTest::newRow("no comma at all") << "%1/weg" << QByteArray("alt") << QByteArray("weg");
     }
+    // clang-format on
 
     void commandsActOnFiles()
     {

@@ -32,6 +32,7 @@ class TestColumns : public QObject {
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void setColumns_data()
     {
         QTest::addColumn<QString>("positions");
@@ -69,6 +70,7 @@ private slots:
                                        << "K 0:50:40 1:215:40 2:85:40 3:80:40 14:25:40 4:63:40 "
                                           "8:35:40 11:66:40 12:30:40";
     }
+    // clang-format on
 
     void setColumns()
     {

@@ -216,6 +216,7 @@ private slots:
         QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }
 
+    // clang-format off
     void selectionReadsTheRecord_data()
     {
         QTest::addColumn<int>("row");
@@ -224,6 +225,7 @@ private slots:
         QTest::newRow("not lent") << 0 << "Eins" << "Nicht verliehen.";
         QTest::newRow("lent") << 1 << "Zwei" << "Verliehen an: Hans";
     }
+    // clang-format on
 
     void selectionReadsTheRecord()
     {
@@ -389,6 +391,7 @@ private slots:
         QVERIFY(browser::stateIcon(0).pixmap(16, 16).toImage() != browser::stateIcon(2).pixmap(16, 16).toImage());
     }
 
+    // clang-format off
     void numbersAndDatesShowInFull_data()
     {
         QTest::addColumn<int>("tag");
@@ -397,6 +400,7 @@ private slots:
         QTest::newRow("Zuletzt?: a date") << 11;
         QTest::newRow("Disk.Anzahl: its header") << 14;
     }
+    // clang-format on
     void numbersAndDatesShowInFull()
     {
         QFETCH(int, tag);

@@ -71,6 +71,7 @@ private slots:
         m_lists = ValueLists();
     }
 
+    // clang-format off
     void categories_data()
     {
         QTest::addColumn<bool>("treeShown");
@@ -88,6 +89,7 @@ private slots:
         QTest::newRow("empty text") << true << "" << QStringList{"Alles Anzeigen"};
         QTest::newRow("tree hidden: no tree at all") << false << "++++++++++" << QStringList{};
     }
+    // clang-format on
 
     void categories()
     {
@@ -108,6 +110,7 @@ private slots:
     }
 
     // What each category takes from an entry, empty Format included.
+    // clang-format off
     void categoryChildren_data()
     {
         QTest::addColumn<bool>("withFormat");
@@ -131,6 +134,7 @@ private slots:
             row("Akt. Verleihadressen", {"* Alle Verliehenen Filme *", "* Zulang Verliehen *", "Hans"});
         }
     }
+    // clang-format on
 
     void categoryChildren()
     {
@@ -181,6 +185,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void childOrder_data()
     {
         QTest::addColumn<QString>("node");
@@ -199,6 +204,7 @@ private slots:
             << "Akt. Verleihadressen" << QStringList{"Zoe", "Anna"}
             << QStringList{"* Alle Verliehenen Filme *", "* Zulang Verliehen *", "Anna", "Zoe"};
     }
+    // clang-format on
 
     void childOrder()
     {
@@ -217,6 +223,7 @@ private slots:
     }
 
     // A value is new when "@value@" is not yet in "@v1@v2@...".
+    // clang-format off
     void seenSet_data()
     {
         QTest::addColumn<QStringList>("added");
@@ -236,6 +243,7 @@ private slots:
         QTest::newRow("a then b hides a@b") << QStringList{"a", "b"} << "a@b" << false;
         QTest::newRow("a then c: a@b is new") << QStringList{"a", "c"} << "a@b" << true;
     }
+    // clang-format on
 
     void seenSet()
     {
@@ -294,6 +302,7 @@ private slots:
         QCOMPARE(m_lists.allBorrowers.values(), QStringList{"Früher"});
     }
 
+    // clang-format off
     void overdue_data()
     {
         QTest::addColumn<double>("days");
@@ -308,6 +317,7 @@ private slots:
         QTest::newRow("ignore is case-sensitive") << 40.0 << "hans" << "Hans Müller;" << true;
         QTest::newRow("empty borrower is never ignored") << 40.0 << "" << "Unbekannt" << true;
     }
+    // clang-format on
 
     void overdue()
     {
@@ -331,6 +341,7 @@ private slots:
                  QStringList{"(3) Nr.: 7 / Name: Film <&> / An: Hans / Seit: 30.01.2024, 31 Tage."});
     }
 
+    // clang-format off
     void reminder_data()
     {
         QTest::addColumn<bool>("loaded");
@@ -347,6 +358,7 @@ private slots:
         QTest::newRow("read-only") << true << true << true << int(store::ReadOnlyAccess) << true << false;
         QTest::newRow("nothing overdue") << true << true << true << int(store::FullAccess) << false << false;
     }
+    // clang-format on
 
     void reminder()
     {
@@ -363,6 +375,7 @@ private slots:
         QCOMPARE(text, shown ? QStringLiteral("Folgende Filme sind zu lang Verliehen:\r(1) a\r(2) b\r") : QString());
     }
 
+    // clang-format off
     void treeFilter_data()
     {
         QTest::addColumn<QString>("parent");
@@ -389,6 +402,7 @@ private slots:
         QTest::newRow("other borrower") << "Akt. Verleihadressen" << "Hans" << 0;
         QTest::newRow("child of an unknown node") << "Sonstiges" << "Drama" << 0;
     }
+    // clang-format on
 
     void treeFilter()
     {

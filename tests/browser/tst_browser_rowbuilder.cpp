@@ -73,6 +73,7 @@ private slots:
     // Column 0: " C" when a cover is named, "+" when its file exists, "-"
     // when not; " >>" for a picture named after the entry in the last
     // picture folder when "Mark Entrys for add Cover" is on.
+    // clang-format off
     void coverMarks_data()
     {
         QTest::addColumn<QString>("imagename");
@@ -90,6 +91,7 @@ private slots:
         QTest::newRow("no candidate") << "" << "Film" << true << "12";
         QTest::newRow("named cover wins over candidate") << "weg.jpg" << "Gefunden" << true << "12 C-";
     }
+    // clang-format on
 
     void coverMarks()
     {
@@ -111,6 +113,7 @@ private slots:
 
     // Lending in the row: name suffix, state image, overdue image, summary
     // and background, in full and read-only access.
+    // clang-format off
     void lending_data()
     {
         QTest::addColumn<int>("access");
@@ -158,6 +161,7 @@ private slots:
             << readOnly << true << 40.0 << true << true << "Film" << 0 << -1
             << "Beschreibung: JA " << none;
     }
+    // clang-format on
 
     void lending()
     {
@@ -206,6 +210,7 @@ private slots:
         QCOMPARE(row.summary(1), QStringLiteral("Cover: JA Beschreibung: JA "));
     }
 
+    // clang-format off
     void cellTexts_data()
     {
         QTest::addColumn<int>("tag");
@@ -237,6 +242,7 @@ private slots:
         QTest::newRow("25 damaged date: empty") << 25 << "";
         QTest::newRow("99 no such column") << 99 << "";
     }
+    // clang-format on
 
     void cellTexts()
     {
@@ -260,6 +266,7 @@ private slots:
 
     // A damaged record's boolean byte (neither 0 nor 1) is no "Ja" in the
     // list; the name's lending part asks "not 0" and still shows it.
+    // clang-format off
     void booleanBytes_data()
     {
         QTest::addColumn<int>("byte");
@@ -271,6 +278,7 @@ private slots:
         QTest::newRow("2: Nein, but lent") << 2 << "Nein" << true;
         QTest::newRow("255: Nein, but lent") << 255 << "Nein" << true;
     }
+    // clang-format on
 
     void booleanBytes()
     {
@@ -292,6 +300,7 @@ private slots:
     }
 
     // The list's fast date text gives the day the OLE date converter gives.
+    // clang-format off
     void shortDateAgreesWithConverter_data()
     {
         QTest::addColumn<double>("ole");
@@ -303,6 +312,7 @@ private slots:
         QTest::newRow("year 100") << -657434.0;
         QTest::newRow("year 9999") << 2958465.5;
     }
+    // clang-format on
 
     void shortDateAgreesWithConverter()
     {
@@ -310,6 +320,7 @@ private slots:
         QCOMPARE(browser::oleShortDate(ole), platform::fromOleDate(ole).date().toString("dd.MM.yyyy"));
     }
 
+    // clang-format off
     void daysLentRoundsHalfToEven_data()
     {
         QTest::addColumn<double>("days");
@@ -320,6 +331,7 @@ private slots:
         QTest::newRow("2.51") << 2.51 << qint64(3);
         QTest::newRow("lent in the future") << -3.5 << qint64(-4);
     }
+    // clang-format on
 
     void daysLentRoundsHalfToEven()
     {

@@ -51,6 +51,7 @@ private:
     ConfigT m_config = testkit::browserConfig();
 
 private slots:
+    // clang-format off
     void columnClick_data()
     {
         QTest::addColumn<int>("position");
@@ -78,6 +79,7 @@ private slots:
         QTest::newRow("key column position: nothing happens")
             << 0 << QStringList{"b", "a", "c"} << 1 << QStringList{"b", "a", "c"};
     }
+    // clang-format on
 
     void columnClick()
     {

@@ -134,6 +134,7 @@ private slots:
     void pageChange();
 };
 
+// clang-format off
 void TestDetails::pageFollowsTemplate_data()
 {
     QTest::addColumn<int>("accessMode");
@@ -141,6 +142,7 @@ void TestDetails::pageFollowsTemplate_data()
     QTest::newRow("full access") << int(store::FullAccess) << "details-full.html";
     QTest::newRow("read-only") << int(store::ReadOnlyAccess) << "details-readonly.html";
 }
+// clang-format on
 
 void TestDetails::pageFollowsTemplate()
 {
@@ -168,6 +170,7 @@ void TestDetails::pageFollowsTemplate()
     QVERIFY(written.endsWith("</html>\r\n"));
 }
 
+// clang-format off
 void TestDetails::pageVariants_data()
 {
     QTest::addColumn<store::FilmRecord>("record");
@@ -234,6 +237,7 @@ void TestDetails::pageVariants_data()
                        + QStringLiteral("\" width=\"234\" height=\"234\"></img></td>")}
         << QStringList{};
 }
+// clang-format on
 
 void TestDetails::pageVariants()
 {
@@ -280,6 +284,7 @@ void TestDetails::captions()
     QCOMPARE(QString::fromLatin1(NoEntryCaption), QStringLiteral("Kein Eintrag Eingelesen."));
 }
 
+// clang-format off
 void TestDetails::bareListItemsGetAList_data()
 {
     QTest::addColumn<QString>("html");
@@ -302,6 +307,7 @@ void TestDetails::bareListItemsGetAList_data()
     QTest::newRow("a less-than sign in text is no tag") << "1 < 2 <li>x</li>" << "1 < 2 <ul><li>x</li></ul>";
     QTest::newRow("link is no list item") << "<link>x" << "<link>x";
 }
+// clang-format on
 
 void TestDetails::bareListItemsGetAList()
 {
@@ -375,6 +381,7 @@ void TestDetails::commandDescriptionFragment()
     QVERIFY(readBytes(command.pagePath()).contains("Keine Beschreibung vorhanden.</font></li></p></td>\r\n"));
 }
 
+// clang-format off
 void TestDetails::commandReadsDescriptionsUnderTheSideFileRule_data()
 {
     QTest::addColumn<QString>("kind");
@@ -386,6 +393,7 @@ void TestDetails::commandReadsDescriptionsUnderTheSideFileRule_data()
                                                      << "Verweist auf eine Datei außerhalb des Bildordners";
     QTest::newRow("link inside the folder: read") << "inside" << "Drinnen" << "";
 }
+// clang-format on
 
 void TestDetails::commandReadsDescriptionsUnderTheSideFileRule()
 {
@@ -423,6 +431,7 @@ void TestDetails::commandReadsDescriptionsUnderTheSideFileRule()
     QVERIFY2(command.descriptionFragment().contains(shown), qPrintable(command.descriptionFragment()));
 }
 
+// clang-format off
 void TestDetails::commandAsksTheGalleryToFollow_data()
 {
     QTest::addColumn<bool>("thumbnails");
@@ -432,6 +441,7 @@ void TestDetails::commandAsksTheGalleryToFollow_data()
     QTest::newRow("gallery on, cover missing") << true << false << false;
     QTest::newRow("gallery off") << false << true << false;
 }
+// clang-format on
 
 void TestDetails::commandAsksTheGalleryToFollow()
 {
@@ -496,6 +506,7 @@ void TestDetails::galleryFindsRecordsByImageName()
     QCOMPARE(command.run(std::nullopt)->caption, QStringLiteral("Details zu Gelöscht"));
 }
 
+// clang-format off
 void TestDetails::updateTabs_data()
 {
     QTest::addColumn<QList<Page>>("before");
@@ -511,6 +522,7 @@ void TestDetails::updateTabs_data()
     QTest::newRow("details removed before cover added") << P{Page::List, Page::Details} << true
                                                         << P{Page::List, Page::Cover};
 }
+// clang-format on
 
 void TestDetails::updateTabs()
 {

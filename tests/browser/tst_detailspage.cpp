@@ -172,6 +172,7 @@ void TestDetailsPage::doubleClickShowsTheEntryAndTheListTakesItBack()
     QVERIFY(!f.detailsShown());
 }
 
+// clang-format off
 void TestDetailsPage::viewerShowsCoverFromAnyFolderName_data()
 {
     QTest::addColumn<QString>("imageFolder");
@@ -179,6 +180,7 @@ void TestDetailsPage::viewerShowsCoverFromAnyFolderName_data()
     QTest::newRow("hash, percent, umlaut") << "Sammlung #1 100% Größe (Image Folder)/";
     QTest::newRow("question mark") << "Was? (Image Folder)/";
 }
+// clang-format on
 
 void TestDetailsPage::viewerShowsCoverFromAnyFolderName()
 {
@@ -200,6 +202,7 @@ void TestDetailsPage::viewerShowsCoverFromAnyFolderName()
     QCOMPARE(missing.first().value<QImage>(), DetailsViewer::placeholderPicture());
 }
 
+// clang-format off
 void TestDetailsPage::viewerShowsOnlyCoversTheSideFileRuleLetsThrough_data()
 {
     QTest::addColumn<QString>("kind");
@@ -208,6 +211,7 @@ void TestDetailsPage::viewerShowsOnlyCoversTheSideFileRuleLetsThrough_data()
     QTest::newRow("link out of the folder: placeholder") << "outside" << false;
     QTest::newRow("link inside the folder: shown") << "inside" << true;
 }
+// clang-format on
 
 void TestDetailsPage::viewerShowsOnlyCoversTheSideFileRuleLetsThrough()
 {

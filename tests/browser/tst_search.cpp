@@ -80,6 +80,7 @@ private slots:
     void passReportsFileErrorsAfterMatchesSoFar();
 };
 
+// clang-format off
 void TestSearch::fieldItemsAndKinds_data()
 {
     QTest::addColumn<int>("index");
@@ -96,6 +97,7 @@ void TestSearch::fieldItemsAndKinds_data()
     QTest::newRow("8") << 8 << "Darsteller (0)" << 0;
     QTest::newRow("9") << 9 << "Jahr (2)" << 2;
 }
+// clang-format on
 
 void TestSearch::fieldItemsAndKinds()
 {
@@ -117,6 +119,7 @@ void TestSearch::upperCasesOnlyAtoZ()
     QCOMPARE(upperAtoZ(QStringLiteral("azAZ09 äöüß éÄ-x")), QStringLiteral("AZAZ09 äöüß éÄ-X"));
 }
 
+// clang-format off
 void TestSearch::descriptionLinesEachEndWithOneBlank_data()
 {
     QTest::addColumn<QString>("plain");
@@ -125,6 +128,7 @@ void TestSearch::descriptionLinesEachEndWithOneBlank_data()
     QTest::newRow("one line") << "Ein Film" << "Ein Film ";
     QTest::newRow("lines") << "Eins\nZwei\n\nDrei" << "Eins Zwei  Drei ";
 }
+// clang-format on
 
 void TestSearch::descriptionLinesEachEndWithOneBlank()
 {
@@ -133,6 +137,7 @@ void TestSearch::descriptionLinesEachEndWithOneBlank()
     QCOMPARE(descriptionFieldText(plain), field);
 }
 
+// clang-format off
 void TestSearch::matching_data()
 {
     QTest::addColumn<int>("field");
@@ -185,6 +190,7 @@ void TestSearch::matching_data()
     // No field (the item text was typed over): nothing is found.
     QTest::newRow("no field") << -1 << "brücke" << false << r << false;
 }
+// clang-format on
 
 void TestSearch::matching()
 {
@@ -227,6 +233,7 @@ void TestSearch::passFindsOnlyLiveEntries()
     QCOMPARE(names, (QStringList{QStringLiteral("Kwai 1"), QStringLiteral("kwai 2")}));
 }
 
+// clang-format off
 void TestSearch::passAgreesWithTheMatcher_data()
 {
     QTest::addColumn<int>("field");
@@ -244,6 +251,7 @@ void TestSearch::passAgreesWithTheMatcher_data()
     QTest::newRow("date") << int(LastViewField) << "12.2006" << false;
     QTest::newRow("jahr") << int(JahrField) << "99" << false;
 }
+// clang-format on
 
 void TestSearch::passAgreesWithTheMatcher()
 {
@@ -287,6 +295,7 @@ void TestSearch::passAgreesWithTheMatcher()
     QVERIFY(found.size() < entries.size());
 }
 
+// clang-format off
 void TestSearch::passSearchesDescriptionFiles_data()
 {
     QTest::addColumn<QString>("text");
@@ -299,6 +308,7 @@ void TestSearch::passSearchesDescriptionFiles_data()
                                              << QStringList{QStringLiteral("RTF"), QStringLiteral("Verweis innen")};
     QTest::newRow("formatting is not text") << "\\b" << false << QStringList{};
 }
+// clang-format on
 
 void TestSearch::passSearchesDescriptionFiles()
 {

@@ -111,6 +111,7 @@ void TestSearchPanel::controlsAndReset()
     QCOMPARE(f.panel.selectedField(), 1);
 }
 
+// clang-format off
 void TestSearchPanel::searchFillsTheListAndBecomesTheDisplayMode_data()
 {
     QTest::addColumn<QString>("text");
@@ -124,6 +125,7 @@ void TestSearchPanel::searchFillsTheListAndBecomesTheDisplayMode_data()
     QTest::newRow("umlaut stays: Ü is not ü") << "BRÜCKE" << 1 << false << true << QList<qint64>{3};
     QTest::newRow("number without blanks") << "1 2" << 2 << false << true << QList<qint64>{4, 5};
 }
+// clang-format on
 
 void TestSearchPanel::searchFillsTheListAndBecomesTheDisplayMode()
 {
@@ -251,6 +253,7 @@ void TestSearchPanel::workingCopyErrorEndsTheSearch()
     QCOMPARE(f.shell.count("beginProgress"), f.shell.count("endProgress"));
 }
 
+// clang-format off
 void TestSearchPanel::panelOnAndOff_data()
 {
     QTest::addColumn<bool>("saveSearchstate");
@@ -260,6 +263,7 @@ void TestSearchPanel::panelOnAndOff_data()
     QTest::newRow("state kept, hidden") << true << false << false;
     QTest::newRow("state not kept") << false << true << false;
 }
+// clang-format on
 
 void TestSearchPanel::panelOnAndOff()
 {

@@ -203,12 +203,14 @@ private slots:
         QVERIFY(empty.err.contains("alten Format"));
     }
 
+    // clang-format off
     void exportDescriptions_data()
     {
         QTest::addColumn<QString>("style");
         QTest::newRow("text") << "text";
         QTest::newRow("html") << "html";
     }
+    // clang-format on
 
     void exportDescriptions()
     {
@@ -290,6 +292,7 @@ private slots:
     }
 
     // protected.fmz: full access "geheimU", read-only "U".
+    // clang-format off
     void passwords_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -323,6 +326,7 @@ private slots:
         QTest::newRow("@ in password, typed whole") << QStringList{"info", at, "--password-stdin"} << QByteArray("p@q\n")
                                                     << 3 << QByteArray();
     }
+    // clang-format on
     void passwords()
     {
         QFETCH(QStringList, args);
@@ -341,6 +345,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void badInput_data()
     {
         QTest::addColumn<QString>("file");
@@ -363,6 +368,7 @@ private slots:
         QTest::newRow("unknown format") << "leer.fmz" << QStringList{"export", "--format", "xml"} << 2 << "xml";
         QTest::newRow("unknown option") << "leer.fmz" << QStringList{"export", "--verbose"} << 2 << "verbose";
     }
+    // clang-format on
     void badInput()
     {
         QFETCH(QString, file);
@@ -493,6 +499,7 @@ private slots:
         QCOMPARE(cli({"export", dir.filePath("kurz.fmz"), "--format", "csv"}).err, run.err);
     }
 
+    // clang-format off
     void optionErrorsAreGerman_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -506,6 +513,7 @@ private slots:
         QTest::newRow("missing value") << QStringList{"export", "DB", "--format"}
                                        << "fimbrel-cli: Bei der Option --format fehlt der Wert.\n";
     }
+    // clang-format on
 
     void optionErrorsAreGerman()
     {
@@ -572,12 +580,14 @@ private slots:
         QCOMPARE(entriesOf(dir.filePath("gross (Image Folder)")), sideFilesOf(db));
     }
 
+    // clang-format off
     void forceReplacesTheSideFilesToo_data()
     {
         QTest::addColumn<bool>("shared");
         QTest::newRow("the replaced database's side files go") << false;
         QTest::newRow("another database shares the folder: they stay") << true;
     }
+    // clang-format on
 
     void forceReplacesTheSideFilesToo()
     {

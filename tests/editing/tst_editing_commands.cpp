@@ -227,6 +227,7 @@ void TestEditingCommands::okOnIncompleteEntryKeepsDialogOpen()
     QVERIFY(!c.database.isChanged());
 }
 
+// clang-format off
 void TestEditingCommands::ninthActorIsRefused_data()
 {
     QTest::addColumn<QString>("path");
@@ -234,6 +235,7 @@ void TestEditingCommands::ninthActorIsRefused_data()
     QTest::newRow("Enter") << QStringLiteral("enter");
     QTest::newRow("context menu") << QStringLiteral("menu");
 }
+// clang-format on
 
 void TestEditingCommands::ninthActorIsRefused()
 {
@@ -275,6 +277,7 @@ void TestEditingCommands::ninthActorIsRefused()
         QCOMPARE(saved.Darsteller[std::size_t(i)], QStringLiteral("Darsteller %1").arg(i + 1));
 }
 
+// clang-format off
 void TestEditingCommands::nextActorNameGoesToTheNameBox_data()
 {
     QTest::addColumn<QString>("path");
@@ -282,6 +285,7 @@ void TestEditingCommands::nextActorNameGoesToTheNameBox_data()
     QTest::newRow("context menu") << QStringLiteral("menu");
     QTest::newRow("Enter") << QStringLiteral("enter");
 }
+// clang-format on
 
 void TestEditingCommands::nextActorNameGoesToTheNameBox()
 {
@@ -463,6 +467,7 @@ void TestEditingCommands::oneClickReturnKeepsBorrowerAndDate()
     QVERIFY(c.prompter.asked().isEmpty());
 }
 
+// clang-format off
 void TestEditingCommands::lendingDialogStoresItsValues_data()
 {
     QTest::addColumn<bool>("check");
@@ -472,6 +477,7 @@ void TestEditingCommands::lendingDialogStoresItsValues_data()
     QTest::newRow("empty borrower") << true << QString() << QStringLiteral("Nicht verliehen.");
     QTest::newRow("box left off") << false << QStringLiteral("Carla") << QStringLiteral("Carla");
 }
+// clang-format on
 
 void TestEditingCommands::lendingDialogStoresItsValues()
 {
@@ -507,6 +513,7 @@ void TestEditingCommands::lendingDialogStoresItsValues()
     QVERIFY(c.browser.entryChanged());
 }
 
+// clang-format off
 void TestEditingCommands::borrowerListStaysUnique_data()
 {
     QTest::addColumn<QString>("typed");
@@ -518,6 +525,7 @@ void TestEditingCommands::borrowerListStaysUnique_data()
     QTest::newRow("new name, cancelled") << QStringLiteral("Bert") << false << QStringList{anna, QStringLiteral("Bert")};
     QTest::newRow("empty") << QString() << true << QStringList{anna};
 }
+// clang-format on
 
 void TestEditingCommands::borrowerListStaysUnique()
 {

@@ -84,6 +84,7 @@ private slots:
     void largeDescriptionRoundTrips();
 };
 
+// clang-format off
 void TestEntryEditor::newEntryIsAppended_data()
 {
     QTest::addColumn<bool>("emptyTexts");
@@ -91,6 +92,7 @@ void TestEntryEditor::newEntryIsAppended_data()
     QTest::newRow("cleared values") << false << QStringLiteral("Unbekannt");
     QTest::newRow("texts emptied") << true << QStringLiteral("Nicht verliehen.");
 }
+// clang-format on
 
 void TestEntryEditor::newEntryIsAppended()
 {
@@ -198,6 +200,7 @@ void TestEntryEditor::autosaveWritesTheDatabaseFile()
     QCOMPARE(database.read(2).Name, QStringLiteral("Neu"));
 }
 
+// clang-format off
 void TestEntryEditor::incompleteEntryIsRefused_data()
 {
     QTest::addColumn<QString>("name");
@@ -207,6 +210,7 @@ void TestEntryEditor::incompleteEntryIsRefused_data()
     QTest::newRow("negative number") << QStringLiteral("Film") << -3;
     QTest::newRow("lowest int32") << QStringLiteral("Film") << std::numeric_limits<qint32>::min();
 }
+// clang-format on
 
 void TestEntryEditor::incompleteEntryIsRefused()
 {
@@ -233,6 +237,7 @@ void TestEntryEditor::incompleteEntryIsRefused()
     QVERIFY(!db.database.isChanged());
 }
 
+// clang-format off
 void TestEntryEditor::storedTextsSelectListItems_data()
 {
     QTest::addColumn<QString>("stored");
@@ -245,6 +250,7 @@ void TestEntryEditor::storedTextsSelectListItems_data()
     QTest::newRow("umlaut") << QStringLiteral("ärger") << QStringLiteral("Ärger")
                             << QStringList{QStringLiteral("Ärger"), QStringLiteral("Zorn")};
 }
+// clang-format on
 
 void TestEntryEditor::storedTextsSelectListItems()
 {
@@ -341,6 +347,7 @@ void TestEntryEditor::undoRestoresStoredActorsOnce()
     QVERIFY(e.f().Darsteller.isEmpty());
 }
 
+// clang-format off
 void TestEntryEditor::lowestFreeNumber_data()
 {
     QTest::addColumn<QList<int>>("numbers");
@@ -357,6 +364,7 @@ void TestEntryEditor::lowestFreeNumber_data()
     QTest::newRow("1 and int32 limit") << QList<int>{1, top} << QList<bool>{} << 2;
     QTest::newRow("negatives only") << QList<int>{-1, -2} << QList<bool>{} << 1;
 }
+// clang-format on
 
 void TestEntryEditor::lowestFreeNumber()
 {
@@ -387,6 +395,7 @@ void TestEntryEditor::lowestFreeNumber()
     QCOMPARE(db.database.current().Name, QStringLiteral("Puffer"));
 }
 
+// clang-format off
 void TestEntryEditor::descriptionFileFollowsTheBox_data()
 {
     QTest::addColumn<bool>("hadFile");
@@ -398,6 +407,7 @@ void TestEntryEditor::descriptionFileFollowsTheBox_data()
     QTest::newRow("new text: new name") << false << QStringLiteral("Text") << QStringLiteral("050320241415164321") << true;
     QTest::newRow("no text: no name") << false << QString() << QString() << false;
 }
+// clang-format on
 
 void TestEntryEditor::descriptionFileFollowsTheBox()
 {
@@ -433,12 +443,14 @@ void TestEntryEditor::descriptionFileFollowsTheBox()
         QCOMPARE(richtext::descriptionPlainText(path), text);
 }
 
+// clang-format off
 void TestEntryEditor::coverChoice_data()
 {
     QTest::addColumn<platform::Answer>("answer");
     QTest::newRow("Yes replaces") << platform::Answer::Yes;
     QTest::newRow("No keeps") << platform::Answer::No;
 }
+// clang-format on
 
 void TestEntryEditor::coverChoice()
 {
@@ -497,6 +509,7 @@ void TestEntryEditor::coverChoice()
     QCOMPARE(db.read(0).Imagename, QStringLiteral("05032024141516.jpg"));
 }
 
+// clang-format off
 void TestEntryEditor::coverStatusOnOpen_data()
 {
     QTest::addColumn<QString>("imagename");
@@ -511,6 +524,7 @@ void TestEntryEditor::coverStatusOnOpen_data()
     QTest::newRow("link out of the folder: refused") << QStringLiteral("verweis.jpg") << "outside link"
                                                      << QStringLiteral("Verweist auf eine Datei außerhalb des Bildordners!");
 }
+// clang-format on
 
 void TestEntryEditor::coverStatusOnOpen()
 {
@@ -567,6 +581,7 @@ void TestEntryEditor::failedCoverCopyKeepsTheOldCover()
     QCOMPARE(QDir(db.database.imageFolder()).entryList(QDir::Files), QStringList{QStringLiteral("alt.jpg")});
 }
 
+// clang-format off
 void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile_data()
 {
     QTest::addColumn<QString>("fault");
@@ -576,6 +591,7 @@ void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile_data()
     QTest::newRow("image folder read-only") << QStringLiteral("read-only") << QStringLiteral("Dateizugriff verweigert");
     QTest::newRow("working copy read-only") << QStringLiteral("read-only copy") << QStringLiteral("Dateizugriff verweigert");
 }
+// clang-format on
 
 void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile()
 {

@@ -39,12 +39,14 @@ private slots:
     void dialogStartsFromTheRecord();
 };
 
+// clang-format off
 void TestLending::returnKeepsBorrowerAndDate_data()
 {
     QTest::addColumn<bool>("autosave");
     QTest::newRow("marked changed") << false;
     QTest::newRow("autosave") << true;
 }
+// clang-format on
 
 void TestLending::returnKeepsBorrowerAndDate()
 {
@@ -65,6 +67,7 @@ void TestLending::returnKeepsBorrowerAndDate()
     }
 }
 
+// clang-format off
 void TestLending::storeLendingWritesDialogValues_data()
 {
     QTest::addColumn<bool>("getOut");
@@ -75,6 +78,7 @@ void TestLending::storeLendingWritesDialogValues_data()
     QTest::newRow("box left off still writes") << false << QStringLiteral("Carla") << QStringLiteral("Carla");
     QTest::newRow("cut to 255") << true << QString(300, QLatin1Char('b')) << QString(255, QLatin1Char('b'));
 }
+// clang-format on
 
 void TestLending::storeLendingWritesDialogValues()
 {

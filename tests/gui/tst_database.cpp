@@ -133,6 +133,7 @@ private slots:
 
 // --- Passwords ---
 
+// clang-format off
 void TestDatabase::passwordDecidesAccess_data()
 {
     QTest::addColumn<QString>("rw");
@@ -161,6 +162,7 @@ void TestDatabase::passwordDecidesAccess_data()
     QTest::newRow("@ in the full password, full entry") << "p@q" << "lesen" << "p" << false << 25;
     QTest::newRow("@ in the full password, typed whole") << "p@q" << "lesen" << "p@q" << false << 0;
 }
+// clang-format on
 
 void TestDatabase::passwordDecidesAccess()
 {
@@ -203,6 +205,7 @@ void TestDatabase::passwordDecidesAccess()
     }
 }
 
+// clang-format off
 void TestDatabase::threeAttempts_data()
 {
     QTest::addColumn<QStringList>("typed");       // one per prompt; "!quit" / "!abort" for the buttons
@@ -220,6 +223,7 @@ void TestDatabase::threeAttempts_data()
     QTest::newRow("Beenden on the second attempt")
         << QStringList{"a", "!quit"} << QList<Answer>{Answer::Yes} << false << true;
 }
+// clang-format on
 
 void TestDatabase::threeAttempts()
 {
@@ -273,6 +277,7 @@ void TestDatabase::threeAttempts()
 
 // --- Versions and conversion ---
 
+// clang-format off
 void TestDatabase::versionDecidesConversionQuestion_data()
 {
     QTest::addColumn<QString>("version");   // "none": a file without any "LV@"
@@ -284,6 +289,7 @@ void TestDatabase::versionDecidesConversionQuestion_data()
     QTest::newRow("compared as text: 1.0.10.0") << "1.0.10.0" << true;
     QTest::newRow("no LV@ counts as 0.0.0.0") << "none" << true;
 }
+// clang-format on
 
 void TestDatabase::versionDecidesConversionQuestion()
 {
@@ -352,6 +358,7 @@ void TestDatabase::declinedConversionLeavesNoDatabase()
     QCOMPARE(f.config.lastDatabasefile, QString());
 }
 
+// clang-format off
 void TestDatabase::yesWithoutConversion_data()
 {
     QTest::addColumn<QString>("file");
@@ -362,6 +369,7 @@ void TestDatabase::yesWithoutConversion_data()
     QTest::newRow("0 bytes") << "empty" << true;
     QTest::newRow("old layout 2: not opened") << "layout-2" << false;
 }
+// clang-format on
 
 void TestDatabase::yesWithoutConversion()
 {
@@ -426,6 +434,7 @@ void TestDatabase::yesWithoutConversion()
     QCOMPARE(f.database.accessMode(), 25);
 }
 
+// clang-format off
 void TestDatabase::notADatabaseIsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -438,6 +447,7 @@ void TestDatabase::notADatabaseIsRefused_data()
     QTest::newRow("shorter than one record") << QByteArray(1000, '\0');
     QTest::newRow("one record with a damaged boolean") << damaged;
 }
+// clang-format on
 
 void TestDatabase::notADatabaseIsRefused()
 {
@@ -482,6 +492,7 @@ void TestDatabase::cutShortLastRecordIsReported()
     QCOMPARE(f.view.count("refreshList"), 1);
 }
 
+// clang-format off
 void TestDatabase::loadFailureLeavesNoDatabase_data()
 {
     QTest::addColumn<QString>("damage");
@@ -491,6 +502,7 @@ void TestDatabase::loadFailureLeavesNoDatabase_data()
     QTest::newRow("file gone before the copy") << "gone" << "Datei nicht gefunden";
     QTest::newRow("temp folder missing") << "no-temp" << "Datei nicht gefunden";
 }
+// clang-format on
 
 void TestDatabase::loadFailureLeavesNoDatabase()
 {
@@ -595,6 +607,7 @@ void TestDatabase::atInPasswordSurvivesSave()
     QCOMPARE(again.database.props().Author, "Tester");
 }
 
+// clang-format off
 void TestDatabase::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("failure");
@@ -605,6 +618,7 @@ void TestDatabase::failedSaveKeepsOldFile_data()
     QTest::newRow("folder read-only") << "read-only" << "Dateizugriff verweigert";
     QTest::newRow("folder replaced by a file") << "folder-replaced" << "Datei nicht gefunden";
 }
+// clang-format on
 
 void TestDatabase::failedSaveKeepsOldFile()
 {
@@ -777,6 +791,7 @@ void TestDatabase::failedSaveAsKeepsTheOpenDatabase()
     QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], db);
 }
 
+// clang-format off
 void TestDatabase::closeWithChanges_data()
 {
     QTest::addColumn<bool>("autosave");
@@ -791,6 +806,7 @@ void TestDatabase::closeWithChanges_data()
     QTest::newRow("questions on, Yes") << false << true << QList<Answer>{Answer::Yes} << true << true;
     QTest::newRow("questions on, No") << false << true << QList<Answer>{Answer::No} << true << false;
 }
+// clang-format on
 
 void TestDatabase::closeWithChanges()
 {
@@ -899,12 +915,14 @@ void TestDatabase::newDatabaseCancelled()
     QCOMPARE(f.database.databasePath(), db);
 }
 
+// clang-format off
 void TestDatabase::newDatabaseOverAnExistingFile_data()
 {
     QTest::addColumn<Answer>("answer");
     QTest::newRow("No leaves the file and opens nothing") << Answer::No;
     QTest::newRow("Yes replaces it at the next save") << Answer::Yes;
 }
+// clang-format on
 
 void TestDatabase::newDatabaseOverAnExistingFile()
 {
@@ -1033,6 +1051,7 @@ void TestDatabase::deletionListBelongsToItsDatabase()
 
 // --- Recent list ---
 
+// clang-format off
 void TestDatabase::recentListAdd_data()
 {
     QTest::addColumn<QStringList>("before");
@@ -1054,6 +1073,7 @@ void TestDatabase::recentListAdd_data()
     QTest::newRow("case-sensitive") << QStringList{"/d/A.fmz"} << "/d/a.fmz"
                                     << QStringList{"/d/a.fmz", "/d/A.fmz"};
 }
+// clang-format on
 
 void TestDatabase::recentListAdd()
 {

@@ -60,12 +60,14 @@ void TestPasswordDialog::looksAsDescribed()
     QCOMPARE(form.Passwort->displayText(), "******");
 }
 
+// clang-format off
 void TestPasswordDialog::hints_data()
 {
     QTest::addColumn<bool>("visible");
     QTest::newRow("shown") << true;
     QTest::newRow("hidden") << false;
 }
+// clang-format on
 
 void TestPasswordDialog::hints()
 {
@@ -87,6 +89,7 @@ void TestPasswordDialog::hints()
     QVERIFY(checked);
 }
 
+// clang-format off
 void TestPasswordDialog::answers_data()
 {
     QTest::addColumn<QString>("action");
@@ -99,6 +102,7 @@ void TestPasswordDialog::answers_data()
     QTest::newRow("Escape") << "escape" << PasswordAnswer::Abort << "";
     QTest::newRow("Beenden") << "quit" << PasswordAnswer::Quit << "";
 }
+// clang-format on
 
 void TestPasswordDialog::answers()
 {

@@ -14,6 +14,7 @@ private slots:
     void failedSaveKeepsWindowOpen();
 };
 
+// clang-format off
 void TestCloseQuery::matrix_data()
 {
     QTest::addColumn<bool>("security");
@@ -40,6 +41,7 @@ void TestCloseQuery::matrix_data()
     QTest::newRow("silent, no autosave, changed") << false << false << true << QList<int>{} << true << false << 0;
     QTest::newRow("silent, no autosave, unchanged") << false << false << false << QList<int>{} << true << false << 0;
 }
+// clang-format on
 
 void TestCloseQuery::matrix()
 {

@@ -124,6 +124,7 @@ void TestDatabaseFlows::newDatabaseOverAnExistingFileAsksFirst()
     QCOMPARE(readBytes(db), before);
 }
 
+// clang-format off
 void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -134,6 +135,7 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced_data()
         << store::encodeRecord(film(QStringLiteral("Alien"))) + store::encodeRecord(film(QStringLiteral("Brazil")))
         << true;
 }
+// clang-format on
 
 void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
 {
@@ -170,12 +172,14 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
     QCOMPARE(readBytes(file), bytes);
 }
 
+// clang-format off
 void TestDatabaseFlows::startupWorkingCopyIsRemovedAtTheEnd_data()
 {
     QTest::addColumn<QString>("password");
     QTest::newRow("plain database") << QString();
     QTest::newRow("password-protected database") << QStringLiteral("geheim");
 }
+// clang-format on
 
 void TestDatabaseFlows::startupWorkingCopyIsRemovedAtTheEnd()
 {
@@ -205,6 +209,7 @@ void TestDatabaseFlows::startupWorkingCopyIsRemovedAtTheEnd()
     QVERIFY(QFile::exists(db));
 }
 
+// clang-format off
 void TestDatabaseFlows::columnLayoutIsKeptWithoutAList_data()
 {
     QTest::addColumn<QString>("before");   // what happens before the program ends
@@ -216,6 +221,7 @@ void TestDatabaseFlows::columnLayoutIsKeptWithoutAList_data()
     // The shown columns missing from the order come last, as the list has them.
     QTest::newRow("database open: the list's layout") << "open" << QStringLiteral("-1,0,2,1,3,4,8,11,12,14,");
 }
+// clang-format on
 
 void TestDatabaseFlows::columnLayoutIsKeptWithoutAList()
 {
@@ -280,12 +286,14 @@ void TestDatabaseFlows::searchFieldDoesNothingAfterClose()
     QCOMPARE(prompter.unexpected(), 0);
 }
 
+// clang-format off
 void TestDatabaseFlows::openingAfterASearchShowsAllEntries_data()
 {
     QTest::addColumn<bool>("recentItem");
     QTest::newRow("Laden") << false;
     QTest::newRow("recent item") << true;
 }
+// clang-format on
 
 void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
 {
@@ -358,6 +366,7 @@ void TestDatabaseFlows::allesAnzeigenNodeAfterASearch()
     QCOMPARE(window.browser().model().rowCount(), 3);
 }
 
+// clang-format off
 void TestDatabaseFlows::searchTextAndFocusReasons_data()
 {
     QTest::addColumn<Qt::FocusReason>("reason");
@@ -368,6 +377,7 @@ void TestDatabaseFlows::searchTextAndFocusReasons_data()
     QTest::newRow("back from the field's context menu") << Qt::PopupFocusReason << false;
     QTest::newRow("back from another window") << Qt::ActiveWindowFocusReason << false;
 }
+// clang-format on
 
 void TestDatabaseFlows::searchTextAndFocusReasons()
 {
@@ -417,6 +427,7 @@ void TestDatabaseFlows::searchTextKeepsTheFocusAfterASearch()
     QCOMPARE(suchtext->text(), QStringLiteral("Alien"));
 }
 
+// clang-format off
 void TestDatabaseFlows::changedPanelFollowsTheFlag_data()
 {
     QTest::addColumn<QString>("command");
@@ -428,6 +439,7 @@ void TestDatabaseFlows::changedPanelFollowsTheFlag_data()
     QTest::newRow("Neu erstellen") << "Neu erstellen" << "Datei geändert" << true;
     QTest::newRow("Schliessen") << "Schliessen" << "" << false;
 }
+// clang-format on
 
 void TestDatabaseFlows::changedPanelFollowsTheFlag()
 {

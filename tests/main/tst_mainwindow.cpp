@@ -158,6 +158,7 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QCOMPARE(runs, 1);
 }
 
+// clang-format off
 void TestMainWindow::commandStates_data()
 {
     QTest::addColumn<QString>("state");
@@ -182,6 +183,7 @@ void TestMainWindow::commandStates_data()
         QTest::addRow("readonly %s", row.item) << "readonly" << row.item << row.readOnly;
     }
 }
+// clang-format on
 
 void TestMainWindow::commandStates()
 {
@@ -207,6 +209,7 @@ void TestMainWindow::commandStates()
     QCOMPARE(action->isEnabled(), enabled);
 }
 
+// clang-format off
 void TestMainWindow::windowGeometry_data()
 {
     QTest::addColumn<int>("state");
@@ -215,6 +218,7 @@ void TestMainWindow::windowGeometry_data()
     QTest::newRow("maximised") << 0 << true << false;
     QTest::newRow("normal") << 2 << false << true;
 }
+// clang-format on
 
 void TestMainWindow::windowGeometry()
 {

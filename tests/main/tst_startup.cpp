@@ -53,6 +53,7 @@ private slots:
     void fileSizeLimitEndsInAMessage();
 };
 
+// clang-format off
 void TestStartUp::splashSwitch_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -63,6 +64,7 @@ void TestStartUp::splashSwitch_data()
     QTest::newRow("second place") << QStringList{"x", "/ISS"} << false;
     QTest::newRow("with more") << QStringList{"/ISS", "x"} << true;
 }
+// clang-format on
 
 void TestStartUp::splashSwitch()
 {

@@ -129,6 +129,7 @@ private:
     QTemporaryDir m_dir;
 };
 
+// clang-format off
 void TestFileIo::errorTexts_data()
 {
     QTest::addColumn<int>("code");
@@ -143,6 +144,7 @@ void TestFileIo::errorTexts_data()
     QTest::newRow("end of file") << int(FileError::EndOfFile) << "Versuch hinter dem Dateiende zu lesen";
     QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("E/A-Fehler %1").arg(ENOSPC);
 }
+// clang-format on
 
 void TestFileIo::errorTexts()
 {
@@ -155,6 +157,7 @@ void TestFileIo::errorTexts()
     QCOMPARE(error.path(), QStringLiteral("/x"));
 }
 
+// clang-format off
 void TestFileIo::readErrors_data()
 {
     QTest::addColumn<QString>("relativePath");
@@ -164,6 +167,7 @@ void TestFileIo::readErrors_data()
     QTest::newRow("below a file") << "plain.txt/inner.fmz" << ENOTDIR;
     QTest::newRow("a folder") << "folder" << EISDIR;
 }
+// clang-format on
 
 void TestFileIo::readErrors()
 {
@@ -346,6 +350,7 @@ void TestFileIo::atomicWriteRefusesHardLinkedTarget()
     QCOMPARE(entriesOf(dir.path()), (QStringList{"Sicherung.fmz", "db.fmz"}));
 }
 
+// clang-format off
 void TestFileIo::leftoversOfKilledWriters_data()
 {
     QTest::addColumn<QString>("mode");
@@ -358,6 +363,7 @@ void TestFileIo::leftoversOfKilledWriters_data()
     QTest::newRow("killed file writer: removed with the folder's") << "--write-and-wait" << true << true;
     QTest::newRow("running file writer: stays when the folder is tidied") << "--write-and-wait" << false << true;
 }
+// clang-format on
 
 void TestFileIo::leftoversOfKilledWriters()
 {
@@ -415,6 +421,7 @@ void TestFileIo::leftoversOfKilledWriters()
         QCOMPARE(readPlain(target), QByteArray("new"));
 }
 
+// clang-format off
 void TestFileIo::stagingFolderMovesIntoPlace_data()
 {
     QTest::addColumn<bool>("targetExists");
@@ -425,6 +432,7 @@ void TestFileIo::stagingFolderMovesIntoPlace_data()
         << true << true << QStringList{"a.rtf", "alt.jpg", "b.jpg"};
     QTest::newRow("not moved: nothing arrives, nothing stays") << true << false << QStringList{"alt.jpg"};
 }
+// clang-format on
 
 void TestFileIo::stagingFolderMovesIntoPlace()
 {
@@ -483,6 +491,7 @@ void TestFileIo::makeFolder()
     }
 }
 
+// clang-format off
 void TestFileIo::pathParts_data()
 {
     QTest::addColumn<QString>("path");
@@ -494,6 +503,7 @@ void TestFileIo::pathParts_data()
     QTest::newRow("folder only") << "/x/y/" << "/x/y/" << "";
     QTest::newRow("root") << "/" << "/" << "";
 }
+// clang-format on
 
 void TestFileIo::pathParts()
 {

@@ -140,6 +140,7 @@ void TestPrompter::scriptAnswersInOrder()
     QCOMPARE(prompter.messages(), QStringList{"Wirklich beenden?"});
 }
 
+// clang-format off
 void TestPrompter::dryScriptAnswersNoAndCounts_data()
 {
     QTest::addColumn<Buttons>("buttons");
@@ -150,6 +151,7 @@ void TestPrompter::dryScriptAnswersNoAndCounts_data()
     QTest::newRow("yes/no/cancel") << Buttons::YesNoCancel << Answer::Cancel;
     QTest::newRow("ok/cancel") << Buttons::OkCancel << Answer::Cancel;
 }
+// clang-format on
 
 void TestPrompter::dryScriptAnswersNoAndCounts()
 {
@@ -189,6 +191,7 @@ void TestPrompter::wrongKindOfAnswerStaysForItsQuestion()
     QVERIFY(prompter.scriptDone());
 }
 
+// clang-format off
 void TestPrompter::guardTurnsErrorsIntoMessages_data()
 {
     QTest::addColumn<int>("which");
@@ -199,6 +202,7 @@ void TestPrompter::guardTurnsErrorsIntoMessages_data()
     QTest::newRow("other exception") << 2 << "kaputt";
     QTest::newRow("anything thrown") << 3 << "Unbekannter Fehler.";
 }
+// clang-format on
 
 void TestPrompter::guardTurnsErrorsIntoMessages()
 {
@@ -233,6 +237,7 @@ void TestPrompter::guardPassesNormalRun()
     QVERIFY(prompter.asked().isEmpty());
 }
 
+// clang-format off
 void TestPrompter::qtBoxGermanButtons_data()
 {
     QTest::addColumn<Buttons>("buttons");
@@ -248,6 +253,7 @@ void TestPrompter::qtBoxGermanButtons_data()
     QTest::newRow("yes/no/cancel") << Buttons::YesNoCancel << "Abbrechen"
                                    << QStringList{"&Ja", "&Nein", "Abbrechen"} << Answer::Cancel;
 }
+// clang-format on
 
 void TestPrompter::qtBoxGermanButtons()
 {
@@ -295,6 +301,7 @@ void TestPrompter::qtDefaultNoAnswersEnterWithNo()
     QCOMPARE(defaultButton, QStringLiteral("&Nein"));
 }
 
+// clang-format off
 void TestPrompter::qtHelpOpensGuideAtContext_data()
 {
     QTest::addColumn<int>("context");
@@ -305,6 +312,7 @@ void TestPrompter::qtHelpOpensGuideAtContext_data()
     QTest::newRow("editor: no actor name") << 25010;
     QTest::newRow("editor: no actor selected") << 25011;
 }
+// clang-format on
 
 void TestPrompter::qtHelpOpensGuideAtContext()
 {
@@ -344,6 +352,7 @@ QString reminderLike(int lines, int nameLength = 20)
     return text;
 }
 
+// clang-format off
 void TestPrompter::qtLongMessageFitsTheScreen_data()
 {
     QTest::addColumn<QString>("text");
@@ -354,6 +363,7 @@ void TestPrompter::qtLongMessageFitsTheScreen_data()
     QTest::newRow("5,000 lines") << reminderLike(5000) << true;
     QTest::newRow("one line wider than the screen") << reminderLike(1, 2000) << true;
 }
+// clang-format on
 
 void TestPrompter::qtLongMessageFitsTheScreen()
 {

@@ -179,6 +179,7 @@ void TestRegistry::namesIgnoreCaseAndKeepFirstSpelling()
     QVERIFY(registry.keyExists("SOFTWARE\\Korvana\\APPLICATIONS\\fimbrel"));
 }
 
+// clang-format off
 void TestRegistry::keyPathsAcceptBothSeparators_data()
 {
     QTest::addColumn<QString>("written");
@@ -189,6 +190,7 @@ void TestRegistry::keyPathsAcceptBothSeparators_data()
     QTest::newRow("leading and trailing") << "\\Software\\Korvana\\Fimbo\\" << "Software/Korvana/Fimbo";
     QTest::newRow("mixed and doubled") << "Software//Korvana\\/Fimbo" << "Software\\Korvana\\Fimbo\\";
 }
+// clang-format on
 
 void TestRegistry::keyPathsAcceptBothSeparators()
 {
@@ -218,6 +220,7 @@ void TestRegistry::openWithoutCreate()
     QVERIFY(Registry(hive).openKey(kSettings, false));
 }
 
+// clang-format off
 void TestRegistry::readErrors_data()
 {
     QTest::addColumn<QString>("name");
@@ -229,6 +232,7 @@ void TestRegistry::readErrors_data()
     QTest::newRow("integer read as string") << "Number" << false << true;
     QTest::newRow("missing string is empty") << "Missing" << false << false;
 }
+// clang-format on
 
 void TestRegistry::readErrors()
 {
@@ -378,12 +382,14 @@ void TestRegistry::checkHiveRejectsForeignFile()
     QCOMPARE(digestOf(hive), before);
 }
 
+// clang-format off
 void TestRegistry::checkHiveReportsReadOnly_data()
 {
     QTest::addColumn<bool>("lockFolder");
     QTest::newRow("read-only file") << false;
     QTest::newRow("read-only folder") << true;
 }
+// clang-format on
 
 void TestRegistry::checkHiveReportsReadOnly()
 {

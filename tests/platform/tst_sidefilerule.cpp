@@ -63,6 +63,7 @@ void TestSideFileRule::initTestCase()
     QVERIFY(huge.resize(SideFileSizeLimit + 1));
 }
 
+// clang-format off
 void TestSideFileRule::readersFollowTheRule_data()
 {
     QTest::addColumn<QString>("name");
@@ -86,6 +87,7 @@ void TestSideFileRule::readersFollowTheRule_data()
     QTest::newRow("missing file") << "fehlt.rtf" << ENOENT << "Datei nicht gefunden";
     QTest::newRow("broken link") << "verweis-ins-leere.rtf" << ENOENT << "Datei nicht gefunden";
 }
+// clang-format on
 
 void TestSideFileRule::readersFollowTheRule()
 {

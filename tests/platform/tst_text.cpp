@@ -32,6 +32,7 @@ private slots:
     void roundHalfEven();
 };
 
+// clang-format off
 void TestText::cp1252Characters_data()
 {
     QTest::addColumn<int>("byte");
@@ -54,6 +55,7 @@ void TestText::cp1252Characters_data()
     QTest::newRow("sharp s") << 0xDF << 0xDF;
     QTest::newRow("y diaeresis") << 0xFF << 0xFF;
 }
+// clang-format on
 
 void TestText::cp1252Characters()
 {
@@ -74,6 +76,7 @@ void TestText::cp1252EveryByteSurvivesRoundTrip()
     QCOMPARE(cp1252::fromUnicode(text), all);
 }
 
+// clang-format off
 void TestText::cp1252Replacement_data()
 {
     QTest::addColumn<QString>("text");
@@ -85,6 +88,7 @@ void TestText::cp1252Replacement_data()
     QTest::newRow("emoji is one char") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
     QTest::newRow("lone surrogate") << (QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y")) << QByteArray("x?y");
 }
+// clang-format on
 
 void TestText::cp1252Replacement()
 {
@@ -94,6 +98,7 @@ void TestText::cp1252Replacement()
     QVERIFY(!cp1252::canEncode(QChar(0x0416)));
 }
 
+// clang-format off
 void TestText::oleDates_data()
 {
     QTest::addColumn<double>("ole");
@@ -106,6 +111,7 @@ void TestText::oleDates_data()
     QTest::newRow("2008") << 39448.0 << QDateTime(QDate(2008, 1, 1), QTime(0, 0));
     QTest::newRow("quarter past six") << 39448.0 + 18.25 / 24 << QDateTime(QDate(2008, 1, 1), QTime(18, 15));
 }
+// clang-format on
 
 void TestText::oleDates()
 {
@@ -134,6 +140,7 @@ void TestText::oleDateMillisecondRoundTrip()
     QCOMPARE(fromOleDate(1.0 - 1e-10), QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
 }
 
+// clang-format off
 void TestText::oleDateRejectsDamagedValues_data()
 {
     QTest::addColumn<double>("ole");
@@ -142,6 +149,7 @@ void TestText::oleDateRejectsDamagedValues_data()
     QTest::newRow("huge") << 1e300;
     QTest::newRow("huge negative") << -1e300;
 }
+// clang-format on
 
 void TestText::oleDateRejectsDamagedValues()
 {
@@ -161,6 +169,7 @@ void TestText::germanFormats()
     QCOMPARE(german::integer(1234567, true), QStringLiteral("1.234.567"));
 }
 
+// clang-format off
 void TestText::germanParsing_data()
 {
     QTest::addColumn<QString>("text");
@@ -176,6 +185,7 @@ void TestText::germanParsing_data()
     QTest::newRow("too big") << "3000000000" << false << 0;
     QTest::newRow("empty") << "" << false << 0;
 }
+// clang-format on
 
 void TestText::germanParsing()
 {
@@ -194,6 +204,7 @@ void TestText::germanParsing()
     QVERIFY(!german::parseTime("25:00").isValid());
 }
 
+// clang-format off
 void TestText::roundHalfEven_data()
 {
     QTest::addColumn<double>("value");
@@ -207,6 +218,7 @@ void TestText::roundHalfEven_data()
     QTest::newRow("-0.4") << -0.4 << qint64(0);
     QTest::newRow("nan") << std::nan("") << qint64(0);
 }
+// clang-format on
 
 void TestText::roundHalfEven()
 {

@@ -50,6 +50,7 @@ private:
     QTemporaryDir m_dir;
 };
 
+// clang-format off
 void TestVersionMarker::markerAnywhereInFile_data()
 {
     QTest::addColumn<qsizetype>("offset");
@@ -60,6 +61,7 @@ void TestVersionMarker::markerAnywhereInFile_data()
     QTest::newRow("NUL right at the border") << kChunk - 31;
     QTest::newRow("in the second chunk") << kChunk + 100;
 }
+// clang-format on
 
 void TestVersionMarker::markerAnywhereInFile()
 {
@@ -70,6 +72,7 @@ void TestVersionMarker::markerAnywhereInFile()
     QCOMPARE(FileVersionText(writeFile(m_dir, data)), QStringLiteral("2.10.0.65535"));
 }
 
+// clang-format off
 void TestVersionMarker::invalidValues_data()
 {
     QTest::addColumn<QByteArray>("value");
@@ -81,6 +84,7 @@ void TestVersionMarker::invalidValues_data()
     QTest::newRow("empty part") << QByteArray("1..3.4");
     QTest::newRow("no NUL nearby") << QByteArray("1.2.3.4").append(QByteArray(40, '9'));
 }
+// clang-format on
 
 void TestVersionMarker::invalidValues()
 {

@@ -63,6 +63,7 @@ void DescriptionFilesTest::saveReplacesTheFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"a.rtf"});
 }
 
+// clang-format off
 void DescriptionFilesTest::failures_data()
 {
     QTest::addColumn<QString>("name");
@@ -73,6 +74,7 @@ void DescriptionFilesTest::failures_data()
     QTest::newRow("load from missing folder") << "fehlt/x.rtf" << false << "Datei nicht gefunden";
     QTest::newRow("save into missing folder") << "fehlt/x.rtf" << true << "Datei nicht gefunden";
 }
+// clang-format on
 
 void DescriptionFilesTest::failures()
 {

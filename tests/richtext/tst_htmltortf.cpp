@@ -63,6 +63,7 @@ void HtmlToRtfTest::boldWordAndLastCharacter()
     QVERIFY(!attributesAt(*document, "Film").bold);
 }
 
+// clang-format off
 void HtmlToRtfTest::text_data()
 {
     QTest::addColumn<QString>("html");
@@ -84,6 +85,7 @@ void HtmlToRtfTest::text_data()
     QTest::newRow("list item lines") << "<li>a<li>b" << QStringList{"", "a", "b"};
     QTest::newRow("empty source") << "" << QStringList{""};
 }
+// clang-format on
 
 void HtmlToRtfTest::text()
 {
@@ -92,6 +94,7 @@ void HtmlToRtfTest::text()
     QCOMPARE(blocksOf(*convert(html)), lines);
 }
 
+// clang-format off
 void HtmlToRtfTest::fontTag_data()
 {
     QTest::addColumn<QString>("html");
@@ -113,6 +116,7 @@ void HtmlToRtfTest::fontTag_data()
     QTest::newRow("first entry of a name counts") << "<font size=2 size=6>x" << 9.0 << -1;
     QTest::newRow("closing restores") << "<font size=6 color=#FF0000>a</font>x" << 8.0 << -1;
 }
+// clang-format on
 
 void HtmlToRtfTest::fontTag()
 {
@@ -144,6 +148,7 @@ void HtmlToRtfTest::list()
     QCOMPARE(bulletMap(*document), QString("-bb--"));
 }
 
+// clang-format off
 void HtmlToRtfTest::lists_data()
 {
     QTest::addColumn<QString>("html");
@@ -156,6 +161,7 @@ void HtmlToRtfTest::lists_data()
     QTest::newRow("two lists") << "<ul><li>a</ul>x<ul><li>b</ul>" << "-b--b--";
     QTest::newRow("list items outside a list") << "<li>a<li>b" << "---";
 }
+// clang-format on
 
 void HtmlToRtfTest::lists()
 {

@@ -92,6 +92,7 @@ private slots:
     void fuzzHtmlToRtf();
 };
 
+// clang-format off
 void RichTextRobustnessTest::badInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -284,3 +285,5 @@ void RichTextRobustnessTest::fuzzHtmlToRtf()
 
 QTEST_MAIN(RichTextRobustnessTest)
 #include "tst_richtextrobustness.moc"
+
+// clang-format on

@@ -26,6 +26,7 @@ private slots:
     void producers();
 };
 
+// clang-format off
 void RtfReaderTest::plainText_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -84,6 +85,7 @@ void RtfReaderTest::plainText_data()
         R"({\rtf1{\info{\title T}}{\*\generator G;}{\header H}{\footer F}{\footnote N}{\stylesheet{S;}}Text})",
         "Text");
     row("picture with binary data", "{\\rtf1 a{\\pict\\bin4 {}}x}b}", "ab");
+// clang-format on
     row("unknown starred destination", R"({\rtf1{\*\foo bar{nested}}baz})", "baz");
     row("field keeps its result", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt Link}}})", "Link");
     row("unstarred field instruction", R"({\rtf1{\field{\fldinst PAGE}{\fldrslt 3}}})", "3");
@@ -147,6 +149,7 @@ void RtfReaderTest::characterFormatting()
     QVERIFY(!attributesAt(*document, "aus").bold);
 }
 
+// clang-format off
 void RtfReaderTest::colours_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -162,6 +165,7 @@ void RtfReaderTest::colours_data()
     QTest::newRow("components out of range")
         << QByteArray(R"({\rtf1{\colortbl ;\red999\green-5\blue16;}\cf1 x})") << 0xFF0010;
 }
+// clang-format on
 
 void RtfReaderTest::colours()
 {
@@ -206,6 +210,7 @@ void RtfReaderTest::propertiesAtParagraphMarkCount()
     QVERIFY(!effectiveAttributes(blockWith(*document, "fett").charFormat(), document->defaultFont()).bold);
 }
 
+// clang-format off
 void RtfReaderTest::bullets_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -241,6 +246,7 @@ void RtfReaderTest::bullets_data()
                       R"({\*\listoverridetable{\listoverride\listid1\ls1}}\ls1 eins\par})")
         << "-";
 }
+// clang-format on
 
 void RtfReaderTest::bullets()
 {
@@ -274,6 +280,7 @@ void RtfReaderTest::nestedListLevels()
     QCOMPARE(outer->count(), 2);
 }
 
+// clang-format off
 void RtfReaderTest::producers_data()
 {
     QTest::addColumn<QString>("name");
@@ -293,6 +300,7 @@ void RtfReaderTest::producers_data()
     QTest::newRow("mac text editor") << "mactexteditor" << "Nosferatu" << "Murnau" << "Nosferatu"
                                      << QStringList{"Max Schreck", "Gustav von Wangenheim"};
 }
+// clang-format on
 
 void RtfReaderTest::producers()
 {

@@ -45,6 +45,7 @@ void RtfToHtmlTest::noDescription()
     QCOMPARE(RTFtoHTML(*document), kOpen + "Keine Beschreibung vorhanden." + kEnd);
 }
 
+// clang-format off
 void RtfToHtmlTest::conversion_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -90,6 +91,7 @@ void RtfToHtmlTest::conversion_data()
     row("underline and large size", R"({\rtf1\fs60\ul x})",
         "<font size=\"7\" color=\"#080000\"><p align=\"left\"><u>x</u>" + kEnd);
 }
+// clang-format on
 
 void RtfToHtmlTest::conversion()
 {
@@ -98,6 +100,7 @@ void RtfToHtmlTest::conversion()
     QCOMPARE(RTFtoHTML(*readDocument(rtf)), html);
 }
 
+// clang-format off
 void RtfToHtmlTest::sizeMap_data()
 {
     QTest::addColumn<int>("points");
@@ -107,6 +110,7 @@ void RtfToHtmlTest::sizeMap_data()
     for (const auto& entry : table)
         QTest::addRow("%d points", entry[0]) << entry[0] << entry[1];
 }
+// clang-format on
 
 void RtfToHtmlTest::sizeMap()
 {

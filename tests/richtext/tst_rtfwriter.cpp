@@ -119,6 +119,7 @@ void RtfWriterTest::emptyDocument()
     QVERIFY(back->isEmpty());
 }
 
+// clang-format off
 void RtfWriterTest::roundTrip_data()
 {
     QTest::addColumn<QString>("source"); // a fixture, or a built document
@@ -134,6 +135,7 @@ void RtfWriterTest::roundTrip_data()
     QTest::newRow("control characters in a font name") << "font name";
     QTest::newRow("font name outside Windows-1252") << "cyrillic font name";
 }
+// clang-format on
 
 void RtfWriterTest::roundTrip()
 {

@@ -65,6 +65,7 @@ private slots:
         QVERIFY(font.bold() && font.italic() && font.underline() && font.strikeOut());
     }
 
+    // clang-format off
     void storedColours_data()
     {
         QTest::addColumn<qint32>("stored");
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("grey text") << qint32(0xFF000011) << paletteColor(QPalette::Text, QPalette::Disabled);
         QTest::newRow("unknown system colour") << qint32(0xFF000063) << paletteColor(QPalette::Text);
     }
+    // clang-format on
 
     void storedColours()
     {
@@ -83,6 +85,7 @@ private slots:
         QCOMPARE(colorFromRegistryValue(stored), expected);
     }
 
+    // clang-format off
     void takenColours_data()
     {
         QTest::addColumn<QColor>("color");
@@ -91,6 +94,7 @@ private slots:
         QTest::newRow("white") << QColor(Qt::white) << qint32(0x00FFFFFF);
         QTest::newRow("window text of the palette") << paletteColor(QPalette::WindowText) << qint32(-16777208);
     }
+    // clang-format on
 
     void takenColours()
     {
@@ -101,6 +105,7 @@ private slots:
         QCOMPARE(config.fonts[1].color, expected);
     }
 
+    // clang-format off
     void takeFontFillsTheSlot_data()
     {
         QTest::addColumn<QFont>("font");
@@ -116,6 +121,7 @@ private slots:
         QFont longName(QString(250, QLatin1Char('f')), 8);
         QTest::newRow("long face name") << longName << -11 << 8 << QString(200, QLatin1Char('f'));
     }
+    // clang-format on
 
     void takeFontFillsTheSlot()
     {

@@ -161,6 +161,7 @@ private slots:
         QVERIFY(reread == config);
     }
 
+    // clang-format off
     void stampDecidesBetweenReadAndReset_data()
     {
         QTest::addColumn<QVariant>("stamp");   // invalid QVariant: no stamp value
@@ -172,6 +173,7 @@ private slots:
         QTest::newRow("stamp missing") << QVariant() << false << true;
         QTest::newRow("no program key") << QVariant() << true << true;
     }
+    // clang-format on
 
     void stampDecidesBetweenReadAndReset()
     {
@@ -209,6 +211,7 @@ private slots:
         QCOMPARE(readValue(ProgramKey, "Config Size"), QVariant(4932));
     }
 
+    // clang-format off
     void storedValuesAreFittedToTheRecord_data()
     {
         QTest::addColumn<QString>("name");
@@ -233,6 +236,7 @@ private slots:
         QTest::newRow("Charset -1 reads 255") << "Charset 2" << QVariant(-1) << QVariant(255);
         QTest::newRow("missing text reads empty") << "Proxy Host" << QVariant() << QVariant(QString());
     }
+    // clang-format on
 
     void storedValuesAreFittedToTheRecord()
     {
@@ -251,6 +255,7 @@ private slots:
         QCOMPARE(field(config, name), expected);
     }
 
+    // clang-format off
     void unreadableValueStopsTheRead_data()
     {
         QTest::addColumn<QString>("name");
@@ -267,6 +272,7 @@ private slots:
         QTest::newRow("text as integer") << "Host" << QVariant(7) << "Passwort" << "Proxy Host";
         QTest::newRow("missing charset") << "Charset 1" << QVariant() << "Size 0" << "Color 1";
     }
+    // clang-format on
 
     void unreadableValueStopsTheRead()
     {
@@ -292,6 +298,7 @@ private slots:
     // One unreadable value: the load keeps the message (the error), the
     // values it never reached hold the defaults, and writing the record
     // back touches nothing the user did not change.
+    // clang-format off
     void stoppedReadNeverSpreads_data()
     {
         QTest::addColumn<QString>("name");
@@ -303,6 +310,7 @@ private slots:
         QTest::newRow("text as integer") << "Host" << QVariant(7) << "ContaintsTree Items";
         QTest::newRow("missing charset") << "Charset 1" << QVariant() << "Color 1";
     }
+    // clang-format on
 
     void stoppedReadNeverSpreads()
     {
@@ -423,6 +431,7 @@ private slots:
         QVERIFY(config.fonts[0].style.bold);
     }
 
+    // clang-format off
     void defaultTempDirectory_data()
     {
         QTest::addColumn<QByteArray>("tmpdir");
@@ -433,6 +442,7 @@ private slots:
         QTest::newRow("empty") << QByteArray("") << "/tmp/";
         QTest::newRow("missing folder") << QFile::encodeName(folder + "/fehlt") << "/tmp/";
     }
+    // clang-format on
 
     void defaultTempDirectory()
     {

@@ -65,6 +65,7 @@ private slots:
         QCOMPARE(report.problems[0].record, 2);
     }
 
+    // clang-format off
     void headerBlockFaults_data()
     {
         QTest::addColumn<QByteArray>("block");
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("negative length") << QByteArray() << -1 << false;
         QTest::newRow("empty text") << QByteArray() << 0 << false;
     }
+    // clang-format on
     void headerBlockFaults()
     {
         QFETCH(QByteArray, block);
@@ -87,6 +89,7 @@ private slots:
         QCOMPARE(headerBlockFault(encodeRecord(header).constData()).isEmpty(), fine);
     }
 
+    // clang-format off
     void versionProblems_data()
     {
         QTest::addColumn<QString>("file");
@@ -94,6 +97,7 @@ private slots:
         QTest::newRow("LV@ near the end") << "lv-near-end.fmz" << int(CheckProblem::VersionUnreadable);
         QTest::newRow("old format") << "old-1.0.4.7.fmz" << int(CheckProblem::OldFormat);
     }
+    // clang-format on
     void versionProblems()
     {
         QFETCH(QString, file);

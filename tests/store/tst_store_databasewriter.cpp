@@ -121,6 +121,7 @@ private slots:
         QCOMPARE(contents(a), contents(b));
     }
 
+    // clang-format off
     void failureLeavesOldFileIntact_data()
     {
         QTest::addColumn<QString>("how");
@@ -129,6 +130,7 @@ private slots:
         QTest::newRow("disk full") << "full";
         QTest::newRow("image folder is a file") << "imagefolder";
     }
+    // clang-format on
     void failureLeavesOldFileIntact()
     {
         QFETCH(QString, how);

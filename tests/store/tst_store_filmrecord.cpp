@@ -76,6 +76,7 @@ private slots:
 
     // Every text at its capacity boundary: capacity-1 and capacity survive,
     // one more loses the last character.
+    // clang-format off
     void textCapacityBoundaries_data()
     {
         QTest::addColumn<QString>("field");
@@ -89,6 +90,7 @@ private slots:
             }
         }
     }
+    // clang-format on
     void textCapacityBoundaries()
     {
         QFETCH(QString, field);
@@ -155,6 +157,7 @@ private slots:
         QVERIFY(validateRecord(encodeRecord(sample()).constData()).isEmpty());
     }
 
+    // clang-format off
     void recordKinds_data()
     {
         QTest::addColumn<int>("nr");
@@ -166,6 +169,7 @@ private slots:
         QTest::newRow("live number 0") << 0 << true << int(RecordKind::Live);
         QTest::newRow("in use with header number") << int(HeaderNr) << true << int(RecordKind::Deleted);
     }
+    // clang-format on
     void recordKinds()
     {
         QFETCH(int, nr);

@@ -35,6 +35,7 @@ private:
     }
 
 private slots:
+    // clang-format off
     void encodingExamples_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -45,6 +46,7 @@ private slots:
         QTest::newRow("abc") << QByteArray("abc") << QByteArray("hJ2Y");
         QTest::newRow("all bits") << QByteArray("\xFF\xFF\xFF") << QByteArray("////");
     }
+    // clang-format on
     void encodingExamples()
     {
         QFETCH(QByteArray, bytes);
@@ -101,6 +103,7 @@ private slots:
 
     // Tags count only at the start of a piece, so a password that ends in
     // "U" or is a tag name itself does not shift the author.
+    // clang-format off
     void passwordsThatLookLikeTags_data()
     {
         QTest::addColumn<QString>("rw");
@@ -110,6 +113,7 @@ private slots:
         QTest::newRow("ends in LV") << "xLV" << "RO";
         QTest::newRow("empty") << "" << "";
     }
+    // clang-format on
     void passwordsThatLookLikeTags()
     {
         QFETCH(QString, rw);
@@ -161,6 +165,7 @@ private slots:
 
     // Fields start as "-" so a tag that is missing shows as "-" (left as it
     // was). Expected: RW|RO|D|LV|T|U|AP.
+    // clang-format off
     void propertyTextReading_data()
     {
         QTest::addColumn<QString>("text");
@@ -191,6 +196,7 @@ private slots:
             QTest::addRow("without %s", qPrintable(tags[missing])) << text << expected.join('|');
         }
     }
+    // clang-format on
     void propertyTextReading()
     {
         QFETCH(QString, text);
@@ -205,6 +211,7 @@ private slots:
         QCOMPARE(got.join('|'), expected);
     }
 
+    // clang-format off
     void propBlockLengthOutOfRange_data()
     {
         QTest::addColumn<int>("length");
@@ -214,6 +221,7 @@ private slots:
         QTest::newRow("100000") << 100000 << true;
         QTest::newRow("401") << 401 << true;
     }
+    // clang-format on
     void propBlockLengthOutOfRange()
     {
         QFETCH(int, length);
@@ -289,6 +297,7 @@ private slots:
         QCOMPARE(p.Version, QStringLiteral("1.0.4.9"));
     }
 
+    // clang-format off
     void passwordDecision_data()
     {
         QTest::addColumn<QString>("rw");
@@ -307,6 +316,7 @@ private slots:
         QTest::newRow("case matters") << "voll" << "lesen" << "Voll" << int(NoAccess) << true << false;
         QTest::newRow("empty entry, both set") << "voll" << "lesen" << "" << int(NoAccess) << true << false;
     }
+    // clang-format on
     void passwordDecision()
     {
         QFETCH(QString, rw);

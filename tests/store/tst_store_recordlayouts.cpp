@@ -80,6 +80,7 @@ class TestRecordLayouts : public QObject {
     static QByteArray head(const QByteArray& file) { return file.left(LongestRecordSize); }
 
 private slots:
+    // clang-format off
     void whatIsADatabase_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -108,6 +109,7 @@ private slots:
         QTest::newRow("one record, boolean byte 2") << damagedFlag << QList<int>{} << false;
         QTest::newRow("one record, length byte beyond the capacity") << damagedLength << QList<int>{} << false;
     }
+    // clang-format on
 
     void whatIsADatabase()
     {
@@ -120,6 +122,7 @@ private slots:
     }
 
     // The old layouts name their faults after the fields they become.
+    // clang-format off
     void oldLayoutFaultsNameTheirFields_data()
     {
         QTest::addColumn<int>("layout");
@@ -134,6 +137,7 @@ private slots:
         QTest::newRow("layout 2 director holds 51") << 2 << 6624 << 52 << "Regisseur";
         QTest::newRow("layout 3 description file holds 32") << 3 << 7335 << 33 << "DescFile";
     }
+    // clang-format on
 
     void oldLayoutFaultsNameTheirFields()
     {

@@ -26,6 +26,7 @@ class TestSideFiles : public QObject {
     }
 
 private slots:
+    // clang-format off
     void imageFolder_data()
     {
         QTest::addColumn<QString>("database");
@@ -36,6 +37,7 @@ private slots:
         QTest::newRow("dot in folder only") << "/x.y/Sammlung" << "/x.y/Sammlung (Image Folder)/";
         QTest::newRow("relative") << "Sammlung.fmz" << "Sammlung (Image Folder)/";
     }
+    // clang-format on
     void imageFolder()
     {
         QFETCH(QString, database);
@@ -43,6 +45,7 @@ private slots:
         QCOMPARE(imageFolderOf(database), folder);
     }
 
+    // clang-format off
     void sideFileNamesStayInTheFolder_data()
     {
         QTest::addColumn<QString>("name");
@@ -55,6 +58,7 @@ private slots:
         QTest::newRow("parent path") << "../../etc/passwd" << false;
         QTest::newRow("absolute") << "/etc/passwd" << false;
     }
+    // clang-format on
     void sideFileNamesStayInTheFolder()
     {
         QFETCH(QString, name);

@@ -31,6 +31,7 @@ class TestVersionProbe : public QObject {
     }
 
 private slots:
+    // clang-format off
     void versions_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -51,6 +52,7 @@ private slots:
         }
         QTest::newRow("exactly 19 bytes before end") << placed(100, 81, "LV@1.0.5.2@") << "1.0.5.2";
     }
+    // clang-format on
     void versions()
     {
         QFETCH(QByteArray, bytes);
@@ -58,6 +60,7 @@ private slots:
         QCOMPARE(FileVersionOfDatabase(fileWith(bytes)), version);
     }
 
+    // clang-format off
     void tagNearTheEndIsAnEndOfFileError_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -65,6 +68,7 @@ private slots:
         QTest::newRow("tag is the last thing") << placed(100, 97, "LV@");
         QTest::newRow("fixture") << QByteArray();
     }
+    // clang-format on
     void tagNearTheEndIsAnEndOfFileError()
     {
         QFETCH(QByteArray, bytes);
@@ -105,6 +109,7 @@ private slots:
         QVERIFY(isOlderVersion("0.0.0.0", "1.0.5.2"));
     }
 
+    // clang-format off
     void oldLayouts_data()
     {
         QTest::addColumn<QString>("version");
@@ -118,6 +123,7 @@ private slots:
         QTest::newRow("1.0.4.8 in no range") << "1.0.4.8" << 0;
         QTest::newRow("current") << "1.0.5.2" << 0;
     }
+    // clang-format on
     void oldLayouts()
     {
         QFETCH(QString, version);
