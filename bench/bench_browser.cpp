@@ -250,7 +250,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         request.kind = browser::search::TextKind;
         hits = 0;
         return millis([&] {
-            browser::search::runSearch(workingCopy, database.imageFolder(), request,
+            browser::search::runSearch(workingCopy, opened.imageFolder(), request,
                                        [&](qint64, const store::FilmRecord&) { ++hits; });
         });
     };

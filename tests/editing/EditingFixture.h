@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/DatabaseFiles.h"
 #include "support/FileBytes.h"
 #include "support/Records.h"
 #include "support/SilentDatabaseView.h"
@@ -34,17 +35,14 @@ struct OpenDatabase {
     {
         config.tempDirectory = dir.filePath(QStringLiteral("temp/"));
         QDir().mkpath(config.tempDirectory);
-        store::AdoptedCopy copy;
-        copy.databasePath = dir.filePath(QStringLiteral("Sammlung.fmz"));
-        copy.workingCopyPath = config.tempDirectory + QStringLiteral("Sammlung.fmz");
-        copy.props.Author = QStringLiteral("Tester");
-        copy.loaded = false;
-        database.adoptWorkingCopy(copy);
+        store::AdoptedCopy opened;
+        opened.databasePath = dir.filePath(QStringLiteral("Sammlung.fmz"));
+        opened.workingCopyPath = config.tempDirectory + QStringLiteral("Sammlung.fmz");
+        opened.props.Author = QStringLiteral("Tester");
+        opened.loaded = false;
+        database.adoptWorkingCopy(opened);
         QDir().mkpath(database.imageFolder());
-        store::WorkingCopy::createEmpty(database.workingCopyPath());
-        store::WorkingCopy copy(database.workingCopyPath());
-        for (const store::FilmRecord& record : records)
-            copy.append(record);
+        testsupport::writeWorkingCopy(database.workingCopyPath(), records, false);
     }
 
     store::FilmRecord read(qint64 index) const
