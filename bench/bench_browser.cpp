@@ -62,8 +62,7 @@ void plainRead(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
-    while (file.read(buffer.data(), buffer.size()) > 0) {
-    }
+    while (file.read(buffer.data(), buffer.size()) > 0) { }
 }
 
 // Peak resident set (VmHWM) since the last reset, in MB; the reset makes
@@ -87,31 +86,30 @@ double statusMegabytes(const char* field)
     return 0;
 }
 
-
 // Lets the application handle its events as the main window does.
 class BenchShell : public browser::BrowserShell {
 public:
     int reminders = 0;
-    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override {}
-    void setChangedPanelAsButton(bool) override {}
-    void beginProgress(int) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
+    void setStatus(platform::Panel, const QString&, platform::StatusIcon) override { }
+    void setChangedPanelAsButton(bool) override { }
+    void beginProgress(int) override { }
+    void setProgress(int) override { }
+    void endProgress() override { }
     void keepAlive() override { QCoreApplication::processEvents(); }
-    void setSaveEnabled(bool) override {}
-    void setLendingCaption(const QString&) override {}
-    void closeSplash() override {}
+    void setSaveEnabled(bool) override { }
+    void setLendingCaption(const QString&) override { }
+    void closeSplash() override { }
     void Nachricht(const QString&, const QString&) override { ++reminders; }
-    void writeSettings() override {}
-    void showError(const QString&) override {}
+    void writeSettings() override { }
+    void showError(const QString&) override { }
 };
 
 ConfigT benchConfig()
 {
     ConfigT c;
-    const bool shown[26] = {true, true, true, true, true, false, false, false, true, false, false,
-                            true, true, false, true, false, false, false, false, false, false,
-                            false, false, false, false, false};
+    const bool shown[26] = {true,  true,  true,  true,  true,  false, false, false, true,
+                            false, false, true,  true,  false, true,  false, false, false,
+                            false, false, false, false, false, false, false, false};
     for (int i = 0; i < 26; ++i) {
         c.viewColumn[std::size_t(i)] = shown[i];
         c.columnWidth[std::size_t(i)] = 60;
@@ -258,7 +256,8 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     qint64 nameHits = 0, descHits = 0;
     for (int run = 0; run < runs; ++run) {
         searchName.push_back(searchMillis(browser::search::NameField, QStringLiteral("insel"), nameHits));
-        searchDesc.push_back(searchMillis(browser::search::BeschreibungField, QStringLiteral("sommer"), descHits));
+        searchDesc.push_back(
+            searchMillis(browser::search::BeschreibungField, QStringLiteral("sommer"), descHits));
     }
     qint64 descriptionFiles = 0;
     store::WorkingCopy(workingCopy).forEachRecord([&](qint64, const char* raw) {

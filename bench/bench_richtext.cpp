@@ -29,20 +29,18 @@
 namespace {
 
 const char* const kSentences[] = {
-    "Ein junger Mann kehrt nach Jahren in sein Dorf zur\\'fcck und findet nichts so vor, wie er es verlassen hat. ",
+    "Ein junger Mann kehrt nach Jahren in sein Dorf zur\\'fcck und findet nichts so vor, wie er es verlassen "
+    "hat. ",
     "Die Kamera bleibt dicht bei den Figuren, die Dialoge sind knapp, die Musik h\\'e4lt sich zur\\'fcck. ",
     "Gedreht wurde an Originalschaupl\\'e4tzen in der N\\'e4he von M\\'fcnchen und an der Ostsee. ",
-    "Die Kritik lobte vor allem das Spiel der Hauptdarstellerin und die ruhige, gro\\'dfz\\'fcgige Bildsprache. ",
+    "Die Kritik lobte vor allem das Spiel der Hauptdarstellerin und die ruhige, gro\\'dfz\\'fcgige "
+    "Bildsprache. ",
     "Nach der Premiere auf dem Festival lief der Film \\'fcber ein Jahr in den Programmkinos. ",
 };
 
 const char* const kStyles[][2] = {
-    {"\\b ", "\\b0 "},
-    {"\\i ", "\\i0 "},
-    {"\\cf1 ", "\\cf0 "},
-    {"\\fs20 ", "\\fs16 "},
-    {"\\ul ", "\\ulnone "},
-    {"\\cf2\\b ", "\\cf0\\b0 "},
+    {"\\b ", "\\b0 "},      {"\\i ", "\\i0 "},      {"\\cf1 ", "\\cf0 "},
+    {"\\fs20 ", "\\fs16 "}, {"\\ul ", "\\ulnone "}, {"\\cf2\\b ", "\\cf0\\b0 "},
 };
 
 // The rich-edit box's own form, as the writer writes it.
@@ -158,11 +156,13 @@ int main(int argc, char** argv)
         next = 0;
         html.push_back(perDescription(count, [&] { sink += richtext::RTFtoHTML(documents[next++]).size(); }));
         next = 0;
-        text.push_back(perDescription(count, [&] { sink += richtext::plainTextOf(documents[next++]).size(); }));
+        text.push_back(
+            perDescription(count, [&] { sink += richtext::plainTextOf(documents[next++]).size(); }));
         readAndHtml.push_back(rtfRead.back() + html.back());
 
         wholeHtml.push_back(perDescription(count, [&] { sink += richtext::descriptionHtml(path).size(); }));
-        wholeText.push_back(perDescription(count, [&] { sink += richtext::descriptionPlainText(path).size(); }));
+        wholeText.push_back(
+            perDescription(count, [&] { sink += richtext::descriptionPlainText(path).size(); }));
     }
 
     print("file_read_us", median(fileRead), "us");

@@ -142,26 +142,27 @@ int main(int argc, char* argv[])
     double reminderPeakMb = 0;
     double idleMs = -1;
     bool windowShown = false;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            if (reminderShownMs >= 0 || !painted.windows.contains(modal))
-                return;
-            reminderShownMs = elapsedMs();
-            reminderPeakMb = statusMegabytes("VmHWM:");
-            QTimer::singleShot(0, modal, [modal] {
-                if (auto* box = qobject_cast<QMessageBox*>(modal))
-                    box->button(QMessageBox::Ok)->click();
-                else if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->accept();
-            });
-            return;
-        }
-        if (windowShown && idleMs < 0 && painted.windows.contains(&window)) {
-            idleMs = elapsedMs();
-            app.exit(0);   // leaves the loop without the close query
-        }
-    });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     [&] {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (modal && modal->isVisible()) {
+                             if (reminderShownMs >= 0 || !painted.windows.contains(modal))
+                                 return;
+                             reminderShownMs = elapsedMs();
+                             reminderPeakMb = statusMegabytes("VmHWM:");
+                             QTimer::singleShot(0, modal, [modal] {
+                                 if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                     box->button(QMessageBox::Ok)->click();
+                                 else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                                     dialog->accept();
+                             });
+                             return;
+                         }
+                         if (windowShown && idleMs < 0 && painted.windows.contains(&window)) {
+                             idleMs = elapsedMs();
+                             app.exit(0); // leaves the loop without the close query
+                         }
+                     });
 
     window.FormCreate(QCoreApplication::applicationFilePath());
     window.show();

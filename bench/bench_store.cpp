@@ -45,7 +45,7 @@ qint64 plainRead(const QString& path)
     file.open(QIODevice::ReadOnly);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 total = 0;
-    for (qint64 got; (got = file.read(buffer.data(), buffer.size())) > 0; )
+    for (qint64 got; (got = file.read(buffer.data(), buffer.size())) > 0;)
         total += got;
     return total;
 }
@@ -57,7 +57,7 @@ void plainCopy(const QString& from, const QString& to, bool sync = false)
     in.open(QIODevice::ReadOnly);
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (qint64 got; (got = in.read(buffer.data(), buffer.size())) > 0; )
+    for (qint64 got; (got = in.read(buffer.data(), buffer.size())) > 0;)
         out.write(buffer.constData(), got);
     out.flush();
     if (sync)
@@ -125,11 +125,11 @@ int main(int argc, char* argv[])
         QFile::remove(workingCopy);
         durableCopy.times.push_back(millis([&] { platform::copyWholeFile(database, workingCopy); }));
         probe.times.push_back(millis([&] { store::FileVersionOfDatabase(workingCopy); }));
-        scan.times.push_back(millis([&] { store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys()); }));
+        scan.times.push_back(
+            millis([&] { store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys()); }));
         QFile::remove(saved);
-        save.times.push_back(millis([&] {
-            live = store::writeDatabase(workingCopy, saved, props, version).liveEntries;
-        }));
+        save.times.push_back(
+            millis([&] { live = store::writeDatabase(workingCopy, saved, props, version).liveEntries; }));
         pass.times.push_back(millis([&] {
             qint64 named = 0;
             store::WorkingCopy(workingCopy).forEachRecord([&named](qint64, const char* record) {
@@ -143,7 +143,8 @@ int main(int argc, char* argv[])
     std::printf("bench_store: %lld entries (%lld live), %.1f MB, median of %d runs, warm page cache\n",
                 static_cast<long long>(count), static_cast<long long>(live), bytes / 1e6, runs);
     std::printf("  %-44s %9.1f ms\n", "generate (not compared)", generateMs);
-    for (const Row* row : {&read, &copy, &syncedCopy, &open, &fastCopy, &durableCopy, &probe, &scan, &save, &pass}) {
+    for (const Row* row :
+         {&read, &copy, &syncedCopy, &open, &fastCopy, &durableCopy, &probe, &scan, &save, &pass}) {
         const double ms = median(row->times);
         std::printf("  %-44s %9.1f ms  %5.2fx plain copy\n", row->name, ms, ms / copyMs);
     }

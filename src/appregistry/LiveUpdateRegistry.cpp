@@ -62,8 +62,7 @@ QString applicationKeyName(const QString& executablePath)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-void RegisterApplication(const QString& executablePath, const QString& mutexName,
-                         const QString& version)
+void RegisterApplication(const QString& executablePath, const QString& mutexName, const QString& version)
 {
     Registry registry;
     registry.openKey(applicationKey(applicationKeyName(executablePath)), true);

@@ -30,8 +30,7 @@ public:
 // first "." ("a.b.exe" -> "a").
 QString applicationKeyName(const QString& executablePath);
 
-void RegisterApplication(const QString& executablePath, const QString& mutexName,
-                         const QString& version);
+void RegisterApplication(const QString& executablePath, const QString& mutexName, const QString& version);
 void ListApplications(QStringList& names);
 // One entry per application: its mutex name, or "Fehlender Eintrag: " +
 // key name when the key or a usable "Mutex" value is missing.

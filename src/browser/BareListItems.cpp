@@ -5,9 +5,9 @@ namespace browser::details {
 namespace {
 
 struct Tag {
-    QStringView name;   // lower case not guaranteed; compare case-insensitively
+    QStringView name; // lower case not guaranteed; compare case-insensitively
     bool closing = false;
-    qsizetype end = 0;  // index just after the ">"
+    qsizetype end = 0; // index just after the ">"
 };
 
 bool isNameChar(QChar c)
@@ -45,8 +45,9 @@ bool is(const Tag& tag, QLatin1String name)
 bool endsContainer(const Tag& tag)
 {
     return tag.closing
-        && (is(tag, QLatin1String("td")) || is(tag, QLatin1String("th")) || is(tag, QLatin1String("tr"))
-            || is(tag, QLatin1String("table")) || is(tag, QLatin1String("body")) || is(tag, QLatin1String("html")));
+           && (is(tag, QLatin1String("td")) || is(tag, QLatin1String("th")) || is(tag, QLatin1String("tr"))
+               || is(tag, QLatin1String("table")) || is(tag, QLatin1String("body"))
+               || is(tag, QLatin1String("html")));
 }
 
 bool itemFollows(const QString& html, qsizetype from)
@@ -65,8 +66,8 @@ QString withListsAroundBareItems(const QString& html)
 {
     QString out;
     out.reserve(html.size() + 64);
-    int listDepth = 0;          // <ul>/<ol> written by the page itself
-    bool addedList = false;     // a <ul> of ours is open
+    int listDepth = 0; // <ul>/<ol> written by the page itself
+    bool addedList = false; // a <ul> of ours is open
     qsizetype copied = 0;
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
         const Tag tag = tagAt(html, at);

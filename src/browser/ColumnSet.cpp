@@ -9,10 +9,32 @@ namespace browser {
 namespace {
 
 const std::array<const char*, DataColumnCount> kHeaders = {
-    "Nr.", "Name", "Genre", "Format", "Quelle", "Herkunft", "Jahr", "Fsk", "Dauer", "Regie",
-    "Darsteller Liste", "Zuletzt?", "Wie oft?", "Letzt.\u00c4nderung", "Disk.Anzahl",
-    "Stereo Ton", "Dolby Ton", "Mehrspr.Audio", "Untertitel", "Verliehen", "Verliehen an",
-    "Verliehen am", "Note", "Fehleranzahl", "Fehlerbeschr.", "Online Abgl.",
+    "Nr.",
+    "Name",
+    "Genre",
+    "Format",
+    "Quelle",
+    "Herkunft",
+    "Jahr",
+    "Fsk",
+    "Dauer",
+    "Regie",
+    "Darsteller Liste",
+    "Zuletzt?",
+    "Wie oft?",
+    "Letzt.\u00c4nderung",
+    "Disk.Anzahl",
+    "Stereo Ton",
+    "Dolby Ton",
+    "Mehrspr.Audio",
+    "Untertitel",
+    "Verliehen",
+    "Verliehen an",
+    "Verliehen am",
+    "Note",
+    "Fehleranzahl",
+    "Fehlerbeschr.",
+    "Online Abgl.",
 };
 
 ColumnSpec keyColumn()
@@ -45,7 +67,14 @@ QString columnHeader(int tag)
 bool isNumericColumn(int tag)
 {
     switch (tag) {
-    case 0: case 6: case 7: case 8: case 12: case 14: case 22: case 23:
+    case 0:
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+    case 14:
+    case 22:
+    case 23:
         return true;
     default:
         return false;

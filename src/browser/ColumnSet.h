@@ -20,7 +20,7 @@ struct ColumnSpec {
     QString header;
     int width = 0;
     int minWidth = 0;
-    int maxWidth = 0;       // 0: no upper limit; the key column is fixed at 74
+    int maxWidth = 0; // 0: no upper limit; the key column is fixed at 74
 
     bool isKey() const { return tag == KeyColumn; }
     bool operator==(const ColumnSpec&) const = default;

@@ -87,7 +87,7 @@ bool categoryEnabled(const ConfigT& config, Category category)
         return true;
     const int position = index(category);
     return config.showContaintsTree && config.containtsTreeItems.size() >= position
-        && config.containtsTreeItems.at(position - 1) == QLatin1Char('+');
+           && config.containtsTreeItems.at(position - 1) == QLatin1Char('+');
 }
 
 ContentTree ContentTree::empty(const ConfigT& config)

@@ -28,9 +28,9 @@ enum class Category {
     Regie,
     Verleihadressen,
 };
-constexpr int CategoryCount = 10;   // without "Alles Anzeigen"
+constexpr int CategoryCount = 10; // without "Alles Anzeigen"
 
-QString categoryText(Category category);   // "Genres", "Akt. Verleihadressen", ...
+QString categoryText(Category category); // "Genres", "Akt. Verleihadressen", ...
 int categoryImage(Category category);
 // Shown when the tree is shown and the category's character is "+".
 bool categoryEnabled(const ConfigT& config, Category category);
@@ -75,7 +75,7 @@ public:
 private:
     TextSet m_values;
     QString m_text = QStringLiteral("@");
-    bool m_textOnly = false;    // a value with "@" was added: the set alone is no longer exact
+    bool m_textOnly = false; // a value with "@" was added: the set alone is no longer exact
 };
 
 // Collects the children of the enabled categories from the records of one
@@ -83,7 +83,7 @@ private:
 class ContentTreeBuilder {
 public:
     explicit ContentTreeBuilder(const ConfigT& config);
-    ContentTreeBuilder(const ContentTreeBuilder&) = delete;   // holds pointers into its tree
+    ContentTreeBuilder(const ContentTreeBuilder&) = delete; // holds pointers into its tree
     ContentTreeBuilder& operator=(const ContentTreeBuilder&) = delete;
     void collect(const store::FilmRecord& record);
     // Sorts the children and hands the tree over.

@@ -5,15 +5,17 @@
 #include <optional>
 
 struct ConfigT;
-namespace store { class Database; }
+namespace store {
+class Database;
+}
 
 namespace browser::details {
 
 // What a details command leaves for the page to show.
 struct DetailsShown {
     qint64 recordIndex = -1;
-    QString pagePath;        // the written "Details.html"
-    QString caption;         // "Details zu " + name
+    QString pagePath; // the written "Details.html"
+    QString caption; // "Details zu " + name
     // Set when the gallery should select this cover: the cover file exists
     // and "Display Browser Thumbnails" is on.
     std::optional<QString> coverToSelect;

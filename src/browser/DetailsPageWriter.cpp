@@ -17,11 +17,20 @@ QString escaped(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        default: out += c;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -57,22 +66,22 @@ void tableClose(QStringList& lines)
 void heading(QStringList& lines, const QString& title)
 {
     tableOpen(lines);
-    lines << QStringLiteral("  <td width=\"700\" bgcolor=\"#000000\"><font color=\"#FFFFFF\"><b>")
-                 + title + QStringLiteral("</b></font></td>");
+    lines << QStringLiteral("  <td width=\"700\" bgcolor=\"#000000\"><font color=\"#FFFFFF\"><b>") + title
+                 + QStringLiteral("</b></font></td>");
     tableClose(lines);
 }
 
 QString cell(int width, const QString& label, const QString& value)
 {
     return QStringLiteral("  <td width=\"%1\"><b>%2</b> ").arg(width).arg(label) + value
-        + QStringLiteral("</td>");
+           + QStringLiteral("</td>");
 }
 
 // A label above its value; the labels of these cells end in "</b> <br>".
 QString stackedCell(int width, const QString& label, const QString& value)
 {
     return QStringLiteral("  <td width=\"%1\"><b>%2</b> <br>").arg(width).arg(label) + value
-        + QStringLiteral("</br></td>");
+           + QStringLiteral("</br></td>");
 }
 
 void lendingBlock(QStringList& lines, const store::FilmRecord& record)
@@ -83,9 +92,11 @@ void lendingBlock(QStringList& lines, const store::FilmRecord& record)
     const bool lent = record.GetOut;
     lines << stackedCell(200, QStringLiteral("Status:"),
                          lent ? QStringLiteral("Derzeit verliehen.") : QStringLiteral("Nicht verliehen."));
-    lines << stackedCell(250, lent ? QStringLiteral("Verliehen an:") : QStringLiteral("Zuletzt verliehen an:"),
+    lines << stackedCell(250,
+                         lent ? QStringLiteral("Verliehen an:") : QStringLiteral("Zuletzt verliehen an:"),
                          escaped(record.GetOutTo));
-    lines << stackedCell(150, lent ? QStringLiteral("Verliehen am:") : QStringLiteral("Zuletzt verliehen am:"),
+    lines << stackedCell(150,
+                         lent ? QStringLiteral("Verliehen am:") : QStringLiteral("Zuletzt verliehen am:"),
                          oleShortDate(record.GetOutAt));
     tableClose(lines);
 }
@@ -104,17 +115,17 @@ QStringList detailsPageLines(const store::FilmRecord& record, const PageContext&
     QStringList lines;
     lines << QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                             "\"http://www.w3.org/TR/html4/loose.dtd\">")
-          << QStringLiteral("<html>")
-          << QStringLiteral("<head>")
+          << QStringLiteral("<html>") << QStringLiteral("<head>")
           << QStringLiteral("<title>Hintergrundinformationen zu ") + name + QStringLiteral("</title>")
-          << QStringLiteral("<meta name=\"author\" content=\"Fimbrel Kelda\">")
-          << QStringLiteral("</head>")
+          << QStringLiteral("<meta name=\"author\" content=\"Fimbrel Kelda\">") << QStringLiteral("</head>")
           << QStringLiteral("<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#FF0000\" "
                             "alink=\"#FF0000\" vlink=\"#FF0000\">");
 
     // Cover and description.
     tableOpen(lines);
-    lines << QStringLiteral("  <td width=\"238\"><img src=\"") + escaped(context.imageFolder + (store::isSafeSideFileName(record.Imagename) ? record.Imagename : QString()))
+    lines << QStringLiteral("  <td width=\"238\"><img src=\"")
+                 + escaped(context.imageFolder
+                           + (store::isSafeSideFileName(record.Imagename) ? record.Imagename : QString()))
                  + QStringLiteral("\" width=\"234\" height=\"234\"></img></td>")
           << QStringLiteral("  <td width=\"500\">") + context.descriptionFragment + QStringLiteral("</td>");
     tableClose(lines);
@@ -148,10 +159,10 @@ QStringList detailsPageLines(const store::FilmRecord& record, const PageContext&
           << cell(190, QStringLiteral("Quellmaterial:"), escaped(record.Quelle))
           << cell(260, QStringLiteral("Herkunft:"),
                   fullAccess ? escaped(record.Herkunft) : QStringLiteral("**READ-Only Modus**"))
-          << QStringLiteral(" </tr>")
-          << QStringLiteral(" <tr>")
+          << QStringLiteral(" </tr>") << QStringLiteral(" <tr>")
           << cell(150, QStringLiteral("Medien Anzahl:"), QString::number(record.DiscCount))
-          << cell(190, QStringLiteral("Bewertung:"), QString::number(record.Note) + QStringLiteral(" Sterne"));
+          << cell(190, QStringLiteral("Bewertung:"),
+                  QString::number(record.Note) + QStringLiteral(" Sterne"));
     QString faults = QString::number(record.ErrorCount);
     if (!record.ErrorDesc.isEmpty())
         faults += QStringLiteral(", ") + escaped(record.ErrorDesc);
@@ -175,10 +186,10 @@ QStringList detailsPageLines(const store::FilmRecord& record, const PageContext&
     tableOpen(lines);
     lines << QStringLiteral("  <td width=\"350\"><b>Eintrag zuletzt bearbeitet:</b></td>")
           << QStringLiteral("  <td width=\"200\">") + oleShortDate(record.LastEdit) + QStringLiteral("</td>")
-          << QStringLiteral(" </tr>")
-          << QStringLiteral(" <tr>")
+          << QStringLiteral(" </tr>") << QStringLiteral(" <tr>")
           << QStringLiteral("  <td width=\"350\"><b>Letzter Online Abgleich Datenbank:</b></td>")
-          << QStringLiteral("  <td width=\"200\">") + oleShortDate(record.OnlineAbgleich) + QStringLiteral("</td>");
+          << QStringLiteral("  <td width=\"200\">") + oleShortDate(record.OnlineAbgleich)
+                 + QStringLiteral("</td>");
     tableClose(lines);
     lines << QStringLiteral("</body>") << QStringLiteral("</html>");
     return lines;
@@ -204,8 +215,7 @@ QByteArray detailsPageBytes(const QStringList& lines)
     return bytes;
 }
 
-void WriteDetailsPage(const store::FilmRecord& record, const QString& path,
-                      const PageContext& context)
+void WriteDetailsPage(const store::FilmRecord& record, const QString& path, const PageContext& context)
 {
     platform::writeFileAtomically(path, detailsPageBytes(detailsPageLines(record, context)));
 }

@@ -19,9 +19,9 @@ QString detailsCaption(const QString& name);
 
 // What the page shows besides the record.
 struct PageContext {
-    QString imageFolder;           // with trailing "/"; the cover is image folder + `Imagename`
-    QString descriptionFragment;   // HTML of the description (RTFtoHTML)
-    int accessMode = 0;            // the lending block and "Herkunft" only in full access (25)
+    QString imageFolder; // with trailing "/"; the cover is image folder + `Imagename`
+    QString descriptionFragment; // HTML of the description (RTFtoHTML)
+    int accessMode = 0; // the lending block and "Herkunft" only in full access (25)
 };
 
 // The lines of the details page, without line ends. Record texts are
@@ -37,7 +37,6 @@ QByteArray detailsPageBytes(const QStringList& lines);
 
 // Writes the page file for one record in one replacement: the file is the
 // old page or the whole new one. Throws platform::FileError.
-void WriteDetailsPage(const store::FilmRecord& record, const QString& path,
-                      const PageContext& context);
+void WriteDetailsPage(const store::FilmRecord& record, const QString& path, const PageContext& context);
 
 } // namespace browser::details

@@ -13,8 +13,8 @@ namespace browser {
 struct DisplayMode {
     enum Mode : qint32 { AllEntries = 0, SearchResult = 1 };
 
-    QString text;              // the search text as typed
-    qint32 fieldIndex = 0;     // item of `Suchfeld`; -1 when none was selected
+    QString text; // the search text as typed
+    qint32 fieldIndex = 0; // item of `Suchfeld`; -1 when none was selected
     qint32 mode = AllEntries;
 
     bool isSearch() const { return mode == SearchResult; }

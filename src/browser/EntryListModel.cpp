@@ -35,7 +35,8 @@ std::vector<int> carriedSubItems(const ColumnList& from, const ColumnList& to)
 } // namespace
 
 EntryListModel::EntryListModel(const ConfigT& config, QObject* parent)
-    : QAbstractTableModel(parent), m_config(config)
+    : QAbstractTableModel(parent)
+    , m_config(config)
 {
 }
 

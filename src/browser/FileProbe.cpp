@@ -32,7 +32,7 @@ TextSet regularFileNames(const QString& folder)
     while (const dirent* entry = ::readdir(dir)) {
         bool regular = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
+            struct stat info { };
             regular = ::stat((path + entry->d_name).constData(), &info) == 0 && S_ISREG(info.st_mode);
         }
         if (regular)

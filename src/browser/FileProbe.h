@@ -13,7 +13,7 @@ namespace browser {
 // large folder for a handful of tests.
 class FileProbe {
 public:
-    FileProbe() = default;      // no folder: nothing exists
+    FileProbe() = default; // no folder: nothing exists
     static FileProbe snapshot(const QString& folder);
     static FileProbe direct(const QString& folder);
 
@@ -22,8 +22,8 @@ public:
     QString folder() const { return m_folder; }
 
 private:
-    QString m_folder;           // with trailing "/"
-    std::optional<TextSet> m_snapshot;   // names of the folder's regular files
+    QString m_folder; // with trailing "/"
+    std::optional<TextSet> m_snapshot; // names of the folder's regular files
 };
 
 } // namespace browser

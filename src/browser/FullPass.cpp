@@ -7,9 +7,11 @@
 
 namespace browser {
 
-FullPass::FullPass(const ConfigT& config, ColumnList columns, RowContext context,
-                   ValueLists& valueLists)
-    : m_config(config), m_columns(std::move(columns)), m_context(std::move(context)), m_valueLists(valueLists)
+FullPass::FullPass(const ConfigT& config, ColumnList columns, RowContext context, ValueLists& valueLists)
+    : m_config(config)
+    , m_columns(std::move(columns))
+    , m_context(std::move(context))
+    , m_valueLists(valueLists)
 {
 }
 
@@ -24,10 +26,12 @@ void FullPass::run(const QString& workingCopyPath, const store::Progress& progre
         const store::WorkingCopy file(workingCopyPath, store::WorkingCopy::Mode::ReadOnly);
         m_result.recordCount = file.count();
         m_result.rows.reserve(std::size_t(m_result.recordCount));
-        file.forEachRecord([&](qint64 index, const char* raw) {
-            visit(index, store::decodeShownFields(raw), tree);
-            return true;
-        }, progress);
+        file.forEachRecord(
+            [&](qint64 index, const char* raw) {
+                visit(index, store::decodeShownFields(raw), tree);
+                return true;
+            },
+            progress);
     } catch (...) {
         if (tree)
             m_result.tree = tree->finish();
@@ -37,8 +41,7 @@ void FullPass::run(const QString& workingCopyPath, const store::Progress& progre
         m_result.tree = tree->finish();
 }
 
-void FullPass::visit(qint64 index, const store::FilmRecord& record,
-                     std::optional<ContentTreeBuilder>& tree)
+void FullPass::visit(qint64 index, const store::FilmRecord& record, std::optional<ContentTreeBuilder>& tree)
 {
     if (tree)
         tree->collect(record);
@@ -102,21 +105,23 @@ int treeFilterRows(const store::FilmRecord& record, const QString& parent, const
 }
 
 void filterPass(const QString& workingCopyPath, const QString& parent, const QString& value,
-                const ColumnList& columns, const RowContext& context,
-                std::vector<ListRow>& rows, const store::Progress& progress)
+                const ColumnList& columns, const RowContext& context, std::vector<ListRow>& rows,
+                const store::Progress& progress)
 {
     const store::WorkingCopy file(workingCopyPath, store::WorkingCopy::Mode::ReadOnly);
     const qint32 longestGetout = context.config->longestGetout;
-    file.forEachRecord([&](qint64 index, const char* raw) {
-        // Most records fail the test: skip decoding the deleted ones.
-        if (store::kindOf(raw) != store::RecordKind::Live)
+    file.forEachRecord(
+        [&](qint64 index, const char* raw) {
+            // Most records fail the test: skip decoding the deleted ones.
+            if (store::kindOf(raw) != store::RecordKind::Live)
+                return true;
+            const store::FilmRecord record = store::decodeShownFields(raw);
+            const int count = treeFilterRows(record, parent, value, longestGetout, context.now);
+            for (int i = 0; i < count; ++i)
+                rows.push_back(buildRow(record, index, columns, context));
             return true;
-        const store::FilmRecord record = store::decodeShownFields(raw);
-        const int count = treeFilterRows(record, parent, value, longestGetout, context.now);
-        for (int i = 0; i < count; ++i)
-            rows.push_back(buildRow(record, index, columns, context));
-        return true;
-    }, progress);
+        },
+        progress);
 }
 
 } // namespace browser

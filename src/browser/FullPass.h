@@ -20,9 +20,9 @@ namespace browser {
 // gathered before the failure.
 struct FullPassResult {
     std::vector<ListRow> rows;
-    std::optional<ContentTree> tree;   // only while "Show ContaintsTree" is on
+    std::optional<ContentTree> tree; // only while "Show ContaintsTree" is on
     QStringList overdue;
-    qint64 recordCount = 0;            // records in the file, header included
+    qint64 recordCount = 0; // records in the file, header included
 };
 
 // The full pass InhaltAnzeigen2 without widgets: reads the working copy
@@ -32,8 +32,7 @@ class FullPass {
 public:
     // The columns are copied: the column set may change while the pass
     // lets the window handle events.
-    FullPass(const ConfigT& config, ColumnList columns, RowContext context,
-             ValueLists& valueLists);
+    FullPass(const ConfigT& config, ColumnList columns, RowContext context, ValueLists& valueLists);
     const ColumnList& columns() const { return m_columns; }
 
     // Throws platform::FileError when the working copy cannot be read; the
@@ -42,8 +41,7 @@ public:
     FullPassResult& result() { return m_result; }
 
 private:
-    void visit(qint64 index, const store::FilmRecord& record,
-               std::optional<ContentTreeBuilder>& tree);
+    void visit(qint64 index, const store::FilmRecord& record, std::optional<ContentTreeBuilder>& tree);
 
     const ConfigT& m_config;
     ColumnList m_columns;
@@ -62,7 +60,7 @@ int treeFilterRows(const store::FilmRecord& record, const QString& parent, const
 // The filter pass behind a double click: appends to `rows` as it reads, so
 // a failed read leaves what was found so far.
 void filterPass(const QString& workingCopyPath, const QString& parent, const QString& value,
-                const ColumnList& columns, const RowContext& context,
-                std::vector<ListRow>& rows, const store::Progress& progress = {});
+                const ColumnList& columns, const RowContext& context, std::vector<ListRow>& rows,
+                const store::Progress& progress = {});
 
 } // namespace browser

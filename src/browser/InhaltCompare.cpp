@@ -55,8 +55,8 @@ const QString& textOf(const ListRow& row, int subItem)
 
 // Sorts the row indexes by keys computed once per row, then moves the rows.
 template <typename Key, typename Compare>
-std::vector<int> sortByKeys(std::vector<ListRow>& rows, const std::vector<Key>& keys,
-                            int direction, Compare compare)
+std::vector<int> sortByKeys(std::vector<ListRow>& rows, const std::vector<Key>& keys, int direction,
+                            Compare compare)
 {
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
@@ -76,8 +76,8 @@ std::vector<int> sortByKeys(std::vector<ListRow>& rows, const std::vector<Key>& 
 
 int SortState::direction(int position) const
 {
-    return position >= 0 && std::size_t(position) < m_directions.size()
-        ? m_directions[std::size_t(position)] : 0;
+    return position >= 0 && std::size_t(position) < m_directions.size() ? m_directions[std::size_t(position)]
+                                                                        : 0;
 }
 
 bool SortState::click(int position)

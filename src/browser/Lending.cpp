@@ -16,15 +16,14 @@ bool isIgnoredBorrower(const QString& getOutTo, const QString& ignoreInfo)
 
 QString overdueLine(qint64 recordIndex, const store::FilmRecord& record, qint64 daysLent)
 {
-    return QLatin1Char('(') % decimalText(recordIndex) % QLatin1String(") Nr.: ")
-        % decimalText(record.Nr) % QLatin1String(" / Name: ") % record.Name
-        % QLatin1String(" / An: ") % record.GetOutTo % QLatin1String(" / Seit: ")
-        % oleShortDate(record.GetOutAt) % QLatin1String(", ") % decimalText(daysLent)
-        % QLatin1String(" Tage.");
+    return QLatin1Char('(') % decimalText(recordIndex) % QLatin1String(") Nr.: ") % decimalText(record.Nr)
+           % QLatin1String(" / Name: ") % record.Name % QLatin1String(" / An: ") % record.GetOutTo
+           % QLatin1String(" / Seit: ") % oleShortDate(record.GetOutAt) % QLatin1String(", ")
+           % decimalText(daysLent) % QLatin1String(" Tage.");
 }
 
-QString reminderText(const ConfigT& config, const QStringList& overdue, bool loaded,
-                     bool databaseOpen, int accessMode)
+QString reminderText(const ConfigT& config, const QStringList& overdue, bool loaded, bool databaseOpen,
+                     int accessMode)
 {
     if (!loaded || !config.informLongestGetout || !databaseOpen || overdue.isEmpty()
         || accessMode != store::FullAccess)

@@ -23,8 +23,8 @@ QString overdueLine(qint64 recordIndex, const store::FilmRecord& record, qint64 
 // The reminder text, or an empty text when no reminder is due: needs the
 // loaded flag, "Inform Longest Getout", an open database, full access and
 // a non-empty overdue list. Lines end with a carriage return alone.
-QString reminderText(const ConfigT& config, const QStringList& overdue, bool loaded,
-                     bool databaseOpen, int accessMode);
+QString reminderText(const ConfigT& config, const QStringList& overdue, bool loaded, bool databaseOpen,
+                     int accessMode);
 inline constexpr char ReminderCaption[] = "Erinnerung";
 
 } // namespace browser

@@ -8,7 +8,7 @@ namespace browser {
 // Image indexes of the picture lists the list draws from.
 namespace images {
 constexpr int None = -1;
-constexpr int Overdue = 60;      // DetailPics: lent for longer than "Longest Getout"
+constexpr int Overdue = 60; // DetailPics: lent for longer than "Longest Getout"
 // ImageList1 state images: lent state x description file.
 constexpr int NotLentWithDescription = 0;
 constexpr int LentWithDescription = 1;
@@ -18,8 +18,8 @@ constexpr int LentNoDescription = 3;
 
 // One row of the entry list.
 struct ListRow {
-    qint64 key = 0;          // record index in the working copy (the row's caption)
-    QStringList subItems;    // one text per data column in column order, then the summary if not empty
+    qint64 key = 0; // record index in the working copy (the row's caption)
+    QStringList subItems; // one text per data column in column order, then the summary if not empty
     int stateImage = images::NotLentNoDescription;
     int image = images::None;
 

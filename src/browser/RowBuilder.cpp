@@ -74,42 +74,68 @@ QString nameText(const store::FilmRecord& record, const RowContext& context)
 {
     if (!record.GetOut || !context.config->displayDetailinfo || !context.fullAccess())
         return record.Name;
-    return record.Name % QLatin1String(" [Verliehen an: ") % record.GetOutTo
-        % QLatin1String(", seit: ") % oleShortDate(record.GetOutAt) % QLatin1String(" = ")
-        % decimalText(daysLent(context.now, record.GetOutAt)) % QLatin1String(" Tage]");
+    return record.Name % QLatin1String(" [Verliehen an: ") % record.GetOutTo % QLatin1String(", seit: ")
+           % oleShortDate(record.GetOutAt) % QLatin1String(" = ")
+           % decimalText(daysLent(context.now, record.GetOutAt)) % QLatin1String(" Tage]");
 }
 
-QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext& context,
-                     bool coverExists)
+QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext& context, bool coverExists)
 {
     switch (tag) {
-    case 0: return nrText(record, context, coverExists);
-    case 1: return nameText(record, context);
-    case 2: return record.Genre;
-    case 3: return record.Format;
-    case 4: return record.Quelle;
-    case 5: return record.Herkunft;
-    case 6: return decimalText(record.Jahr);
-    case 7: return decimalText(record.Fsk);
-    case 8: return decimalText(record.Filmlaenge);
-    case 9: return record.Regisseur;
-    case 10: return actorList(record);
-    case 11: return oleShortDate(record.LastView);
-    case 12: return decimalText(record.TotalView);
-    case 13: return oleShortDate(record.LastEdit);
-    case 14: return decimalText(record.DiscCount);
-    case 15: return yesNo(record.Stereo);
-    case 16: return yesNo(record.Dolby);
-    case 17: return yesNo(record.Audio);
-    case 18: return yesNo(record.Subtitles);
-    case 19: return yesNo(record.GetOut);
-    case 20: return record.GetOutTo;
-    case 21: return oleShortDate(record.GetOutAt);
-    case 22: return decimalText(record.Note);
-    case 23: return decimalText(record.ErrorCount);
-    case 24: return record.ErrorDesc;
-    case 25: return oleShortDate(record.OnlineAbgleich);
-    default: return QString();
+    case 0:
+        return nrText(record, context, coverExists);
+    case 1:
+        return nameText(record, context);
+    case 2:
+        return record.Genre;
+    case 3:
+        return record.Format;
+    case 4:
+        return record.Quelle;
+    case 5:
+        return record.Herkunft;
+    case 6:
+        return decimalText(record.Jahr);
+    case 7:
+        return decimalText(record.Fsk);
+    case 8:
+        return decimalText(record.Filmlaenge);
+    case 9:
+        return record.Regisseur;
+    case 10:
+        return actorList(record);
+    case 11:
+        return oleShortDate(record.LastView);
+    case 12:
+        return decimalText(record.TotalView);
+    case 13:
+        return oleShortDate(record.LastEdit);
+    case 14:
+        return decimalText(record.DiscCount);
+    case 15:
+        return yesNo(record.Stereo);
+    case 16:
+        return yesNo(record.Dolby);
+    case 17:
+        return yesNo(record.Audio);
+    case 18:
+        return yesNo(record.Subtitles);
+    case 19:
+        return yesNo(record.GetOut);
+    case 20:
+        return record.GetOutTo;
+    case 21:
+        return oleShortDate(record.GetOutAt);
+    case 22:
+        return decimalText(record.Note);
+    case 23:
+        return decimalText(record.ErrorCount);
+    case 24:
+        return record.ErrorDesc;
+    case 25:
+        return oleShortDate(record.OnlineAbgleich);
+    default:
+        return QString();
     }
 }
 
@@ -121,8 +147,8 @@ QString summaryText(const store::FilmRecord& record, const RowContext& context, 
     const QLatin1String description(descriptionExists ? "Beschreibung: JA " : "");
     if (!context.fullAccess())
         return cover % description;
-    return cover % description % QLatin1String("Verliehen an: ") % record.GetOutTo
-        % QLatin1String(" seit: ") % oleShortDate(record.GetOutAt);
+    return cover % description % QLatin1String("Verliehen an: ") % record.GetOutTo % QLatin1String(" seit: ")
+           % oleShortDate(record.GetOutAt);
 }
 
 int stateImageOf(bool lent, bool descriptionExists, bool fullAccess)
@@ -146,8 +172,7 @@ bool RowContext::fullAccess() const
     return accessMode == store::FullAccess;
 }
 
-RowContext RowContext::forPass(const ConfigT& config, int accessMode, const QString& imageFolder,
-                               double now)
+RowContext RowContext::forPass(const ConfigT& config, int accessMode, const QString& imageFolder, double now)
 {
     RowContext context;
     context.config = &config;
@@ -160,8 +185,8 @@ RowContext RowContext::forPass(const ConfigT& config, int accessMode, const QStr
     return context;
 }
 
-RowContext RowContext::forSingleRow(const ConfigT& config, int accessMode,
-                                    const QString& imageFolder, double now)
+RowContext RowContext::forSingleRow(const ConfigT& config, int accessMode, const QString& imageFolder,
+                                    double now)
 {
     RowContext context;
     context.config = &config;
@@ -205,7 +230,7 @@ namespace {
 
 QString formatDecimal(qint64 value)
 {
-    char16_t digits[20];   // 19 digits and the sign
+    char16_t digits[20]; // 19 digits and the sign
     char16_t* end = digits + std::size(digits);
     char16_t* at = end;
     // Counted in the negative range so the smallest value needs no special case.

@@ -13,19 +13,18 @@ namespace browser {
 // Everything a row depends on besides the record, fixed for one pass.
 struct RowContext {
     const ConfigT* config = nullptr;
-    int accessMode = 0;          // 25 full access, 15 read-only
-    FileProbe imageFolder;       // cover and description files
-    FileProbe pictureFolder;     // "Last Picture folder": cover candidates
-    double now = 0;              // OLE date
+    int accessMode = 0; // 25 full access, 15 read-only
+    FileProbe imageFolder; // cover and description files
+    FileProbe pictureFolder; // "Last Picture folder": cover candidates
+    double now = 0; // OLE date
 
     bool fullAccess() const;
 
     // For a pass over many entries: the folders are read once, now.
-    static RowContext forPass(const ConfigT& config, int accessMode, const QString& imageFolder,
-                              double now);
+    static RowContext forPass(const ConfigT& config, int accessMode, const QString& imageFolder, double now);
     // For one row: each test asks the file system.
-    static RowContext forSingleRow(const ConfigT& config, int accessMode,
-                                   const QString& imageFolder, double now);
+    static RowContext forSingleRow(const ConfigT& config, int accessMode, const QString& imageFolder,
+                                   double now);
 };
 
 // FilmAnzeigen as a pure function: the row for one record at record index key.

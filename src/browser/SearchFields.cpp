@@ -77,16 +77,26 @@ QString actorsText(const store::FilmRecord& record)
 QString fieldText(const store::FilmRecord& record, int field, const DescriptionText& description)
 {
     switch (field) {
-    case LastViewField: return oleShortDate(record.LastView);
-    case NameField: return record.Name;
-    case NummerField: return QString::number(record.Nr);
-    case BeschreibungField: return description ? descriptionFieldText(description(record)) : QString();
-    case FormatField: return record.Format;
-    case HerkunftField: return record.Herkunft;
-    case QuelleField: return record.Quelle;
-    case RegieField: return record.Regisseur;
-    case DarstellerField: return actorsText(record);
-    case JahrField: return QString::number(record.Jahr);
+    case LastViewField:
+        return oleShortDate(record.LastView);
+    case NameField:
+        return record.Name;
+    case NummerField:
+        return QString::number(record.Nr);
+    case BeschreibungField:
+        return description ? descriptionFieldText(description(record)) : QString();
+    case FormatField:
+        return record.Format;
+    case HerkunftField:
+        return record.Herkunft;
+    case QuelleField:
+        return record.Quelle;
+    case RegieField:
+        return record.Regisseur;
+    case DarstellerField:
+        return actorsText(record);
+    case JahrField:
+        return QString::number(record.Jahr);
     }
     return QString();
 }

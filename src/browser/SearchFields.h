@@ -46,7 +46,6 @@ QString descriptionFieldText(const QString& plainText);
 
 // The text searched in one field of a record. The description is asked for
 // only for the description field; an unknown field gives "".
-QString fieldText(const store::FilmRecord& record, int field,
-                  const DescriptionText& description);
+QString fieldText(const store::FilmRecord& record, int field, const DescriptionText& description);
 
 } // namespace browser::search

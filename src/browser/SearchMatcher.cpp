@@ -20,8 +20,7 @@ bool SearchMatcher::matches(const QString& fieldText) const
     return text.contains(m_pattern, Qt::CaseSensitive);
 }
 
-bool SearchMatcher::matches(const store::FilmRecord& record,
-                            const DescriptionText& description) const
+bool SearchMatcher::matches(const store::FilmRecord& record, const DescriptionText& description) const
 {
     if (!isField(m_field))
         return false;

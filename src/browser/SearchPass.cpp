@@ -63,16 +63,27 @@ QList<store::TextField> rawTextsOf(int field)
 {
     QStringList names;
     switch (field) {
-    case NameField: names << QStringLiteral("Name"); break;
-    case FormatField: names << QStringLiteral("Format"); break;
-    case HerkunftField: names << QStringLiteral("Herkunft"); break;
-    case QuelleField: names << QStringLiteral("Quelle"); break;
-    case RegieField: names << QStringLiteral("Regisseur"); break;
+    case NameField:
+        names << QStringLiteral("Name");
+        break;
+    case FormatField:
+        names << QStringLiteral("Format");
+        break;
+    case HerkunftField:
+        names << QStringLiteral("Herkunft");
+        break;
+    case QuelleField:
+        names << QStringLiteral("Quelle");
+        break;
+    case RegieField:
+        names << QStringLiteral("Regisseur");
+        break;
     case DarstellerField:
         for (int slot = 1; slot <= store::ActorSlots; ++slot)
             names << QStringLiteral("Darsteller%1").arg(slot);
         break;
-    default: break;
+    default:
+        break;
     }
     QList<store::TextField> texts;
     for (const QString& name : std::as_const(names)) {
@@ -106,9 +117,8 @@ QString rawFieldText(const char* record, int field, const QList<store::TextField
 
 } // namespace
 
-void runSearch(const QString& workingCopyPath, const QString& imageFolder,
-               const SearchRequest& request, const MatchSink& sink,
-               const store::Progress& progress)
+void runSearch(const QString& workingCopyPath, const QString& imageFolder, const SearchRequest& request,
+               const MatchSink& sink, const store::Progress& progress)
 {
     if (!isField(request.fieldIndex))
         return;
@@ -118,9 +128,7 @@ void runSearch(const QString& workingCopyPath, const QString& imageFolder,
     DescriptionText description;
     if (request.fieldIndex == BeschreibungField) {
         reader = std::make_unique<DescriptionReader>(imageFolder);
-        description = [&reader](const store::FilmRecord& record) {
-            return reader->plainText(record);
-        };
+        description = [&reader](const store::FilmRecord& record) { return reader->plainText(record); };
     }
 
     const QList<store::TextField> rawTexts = rawTextsOf(request.fieldIndex);

@@ -23,8 +23,7 @@ using MatchSink = std::function<void(qint64 index, const store::FilmRecord& reco
 //
 // Throws platform::FileError when the working copy or a description file
 // cannot be read; the sink has then seen the entries found so far.
-void runSearch(const QString& workingCopyPath, const QString& imageFolder,
-               const SearchRequest& request, const MatchSink& sink,
-               const store::Progress& progress = {});
+void runSearch(const QString& workingCopyPath, const QString& imageFolder, const SearchRequest& request,
+               const MatchSink& sink, const store::Progress& progress = {});
 
 } // namespace browser::search

@@ -20,8 +20,8 @@ public:
     qsizetype size() const { return m_values.size(); }
 
 private:
-    TextSet m_keys;            // upper-cased
-    TextSet m_met;             // exactly as met: a value met again needs no upper-casing
+    TextSet m_keys; // upper-cased
+    TextSet m_met; // exactly as met: a value met again needs no upper-casing
     QStringList m_values;
 };
 
@@ -29,12 +29,12 @@ private:
 // and the database properties. Created empty at program start, never
 // cleared: values of a database closed earlier stay.
 struct ValueLists {
-    ValueList genres;          // Genre, not empty
-    ValueList formats;         // Format, not empty
-    ValueList sources;         // Quelle, not empty
-    ValueList origins;         // Herkunft, not empty
-    ValueList borrowers;       // GetOutTo of lent entries, also when empty
-    ValueList allBorrowers;    // GetOutTo, not empty
+    ValueList genres; // Genre, not empty
+    ValueList formats; // Format, not empty
+    ValueList sources; // Quelle, not empty
+    ValueList origins; // Herkunft, not empty
+    ValueList borrowers; // GetOutTo of lent entries, also when empty
+    ValueList allBorrowers; // GetOutTo, not empty
 
     // Every record but the header record counts, deleted entries included.
     void collect(const store::FilmRecord& record);

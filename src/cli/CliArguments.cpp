@@ -34,7 +34,8 @@ void CliArguments::parse(const QStringList& arguments)
             continue;
         }
         if (!argument.startsWith(QLatin1String("--")))
-            throw ArgumentError(QStringLiteral("Unbekannte Option: %1 (Optionen beginnen mit \"--\")").arg(argument));
+            throw ArgumentError(
+                QStringLiteral("Unbekannte Option: %1 (Optionen beginnen mit \"--\")").arg(argument));
 
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);

@@ -13,16 +13,19 @@
 namespace cli {
 
 struct ArgumentError : std::runtime_error {
-    explicit ArgumentError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit ArgumentError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
 };
 
 class CliArguments {
 public:
     struct Option {
-        QString name;             // without the dashes
+        QString name; // without the dashes
         bool takesValue = false;
-        QString defaultValue;     // value() when the option is not given
+        QString defaultValue; // value() when the option is not given
     };
 
     explicit CliArguments(QList<Option> options);
@@ -32,7 +35,7 @@ public:
     void parse(const QStringList& arguments);
 
     bool isSet(const QString& name) const;
-    QString value(const QString& name) const;   // the last one given
+    QString value(const QString& name) const; // the last one given
     bool helpRequested() const { return m_help; }
     QStringList positionalArguments() const { return m_positional; }
 

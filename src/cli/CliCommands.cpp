@@ -106,8 +106,12 @@ Counts countRecords(const store::WorkingCopy& file, const QString& imageFolder)
     };
     file.forEachRecord([&](qint64, const char* record) {
         switch (store::kindOf(record)) {
-        case store::RecordKind::Header: ++c.headers; break;
-        case store::RecordKind::Deleted: ++c.deleted; break;
+        case store::RecordKind::Header:
+            ++c.headers;
+            break;
+        case store::RecordKind::Deleted:
+            ++c.deleted;
+            break;
         case store::RecordKind::Live: {
             ++c.live;
             const store::FilmRecord film = store::decodeRecord(record);
@@ -211,8 +215,8 @@ int info(const QString& path, const CliArguments& args)
         out << "Unvollständiger Datensatz am Ende: " << c.partialBytes << " Byte\n";
     out << "Bildordner: " << imageFolder << '\n'
         << "Coverdateien: " << c.coversPresent << " vorhanden, " << c.coversMissing << " fehlen\n"
-        << "Beschreibungsdateien: " << c.descriptionsPresent << " vorhanden, "
-        << c.descriptionsMissing << " fehlen\n";
+        << "Beschreibungsdateien: " << c.descriptionsPresent << " vorhanden, " << c.descriptionsMissing
+        << " fehlen\n";
     out.flush();
     writeStdout(text.toUtf8());
     return Success;
@@ -242,11 +246,11 @@ int exportEntries(const QString& path, const CliArguments& args)
     QList<ExportField> fields =
         recordFields(args.isSet(QStringLiteral("raw-dates")) ? DateStyle::Raw : DateStyle::Iso);
     if (args.isSet(QStringLiteral("descriptions"))) {
-        fields << descriptionField(descriptionStyle(args.value(QStringLiteral("descriptions"))),
-                                   [](const QString& descFile, const QString& reason) {
-                                       warn(QStringLiteral("%1: %2; Beschreibung nicht ausgegeben.")
-                                                .arg(descFile, reason));
-                                   });
+        fields << descriptionField(
+            descriptionStyle(args.value(QStringLiteral("descriptions"))),
+            [](const QString& descFile, const QString& reason) {
+                warn(QStringLiteral("%1: %2; Beschreibung nicht ausgegeben.").arg(descFile, reason));
+            });
     }
     const QString imageFolder = store::imageFolderOf(path);
 
@@ -269,7 +273,9 @@ int exportEntries(const QString& path, const CliArguments& args)
     // hidden, and does not change the exit code.
     if (const qint64 rest = file.fileSize() % store::RecordSize; rest != 0)
         warn(QStringLiteral("%1: Die letzten %2 Byte der Datei sind kein vollständiger Datensatz und wurden "
-                            "nicht gelesen.").arg(path).arg(rest));
+                            "nicht gelesen.")
+                 .arg(path)
+                 .arg(rest));
     return Success;
 }
 
@@ -279,8 +285,8 @@ int check(const QString& path)
     const store::CheckReport report = store::checkDatabase(path);
     QString text;
     QTextStream out(&text);
-    out << "Datei: " << path << " (" << report.records << " Datensätze, "
-        << report.headers << " Kopfdatensätze)\n";
+    out << "Datei: " << path << " (" << report.records << " Datensätze, " << report.headers
+        << " Kopfdatensätze)\n";
     for (const store::CheckProblem& problem : report.problems) {
         if (problem.record >= 0)
             out << "Datensatz " << problem.record << ": ";
@@ -302,8 +308,9 @@ qint64 countOption(const CliArguments& args, const QString& name, qint64 fallbac
     bool ok = false;
     const qint64 value = args.value(name).toLongLong(&ok);
     if (!ok || value < 0)
-        throw CliError{Failure, QStringLiteral("--%1 erwartet eine Zahl ab 0, nicht \"%2\"")
-                                    .arg(name, args.value(name))};
+        throw CliError{
+            Failure,
+            QStringLiteral("--%1 erwartet eine Zahl ab 0, nicht \"%2\"").arg(name, args.value(name))};
     return value;
 }
 
@@ -313,8 +320,7 @@ int generate(const QString& path, const CliArguments& args)
         throw CliError{Failure, QStringLiteral("generate braucht --count N")};
     requireRegularFile(path);
     if (QFileInfo(path).size() > 0 && !args.isSet(QStringLiteral("force")))
-        throw CliError{Failure, QStringLiteral("%1 gibt es schon; mit --force wird sie ersetzt.")
-                                    .arg(path)};
+        throw CliError{Failure, QStringLiteral("%1 gibt es schon; mit --force wird sie ersetzt.").arg(path)};
     GeneratorOptions options;
     options.count = countOption(args, QStringLiteral("count"), 0);
     bool ok = true;
@@ -327,10 +333,14 @@ int generate(const QString& path, const CliArguments& args)
     options.programVersion = platform::ownFileVersion();
     const GeneratorResult result = generateCollection(path, options);
     QString summary = QStringLiteral("%1: %2 Einträge, %3 gelöscht, %4 Beschreibungen, %5 Cover")
-                          .arg(path).arg(result.liveEntries).arg(result.deletedEntries)
-                          .arg(result.descriptionFiles).arg(result.coverFiles);
+                          .arg(path)
+                          .arg(result.liveEntries)
+                          .arg(result.deletedEntries)
+                          .arg(result.descriptionFiles)
+                          .arg(result.coverFiles);
     if (result.removedSideFiles > 0)
-        summary += QStringLiteral("; %1 Bilddateien der ersetzten Datenbank entfernt").arg(result.removedSideFiles);
+        summary +=
+            QStringLiteral("; %1 Bilddateien der ersetzten Datenbank entfernt").arg(result.removedSideFiles);
     writeStdout((summary + QLatin1Char('\n')).toUtf8());
     return Success;
 }
@@ -340,7 +350,8 @@ QList<CliArguments::Option> optionsOf(const QString& command)
     QList<CliArguments::Option> options;
     if (command == QLatin1String("info") || command == QLatin1String("export")) {
         const bool isExport = command == QLatin1String("export");
-        options.append({QStringLiteral("format"), true, isExport ? QStringLiteral("json") : QStringLiteral("text")});
+        options.append(
+            {QStringLiteral("format"), true, isExport ? QStringLiteral("json") : QStringLiteral("text")});
         options.append({QStringLiteral("password-stdin")});
     }
     if (command == QLatin1String("export")) {
@@ -376,7 +387,8 @@ int run(const QStringList& arguments)
         return Success;
     }
     if (args.positionalArguments().size() != 1)
-        throw CliError{Failure, QStringLiteral("Genau eine Datenbankdatei angeben.\n") + QLatin1String(Usage)};
+        throw CliError{Failure,
+                       QStringLiteral("Genau eine Datenbankdatei angeben.\n") + QLatin1String(Usage)};
     const QString path = args.positionalArguments().first();
 
     if (command == QLatin1String("info"))

@@ -33,12 +33,18 @@ namespace {
 // distributions do not, so bounded draws are done here.
 class Dice {
 public:
-    explicit Dice(quint64 seed) : m_engine(seed) {}
+    explicit Dice(quint64 seed)
+        : m_engine(seed)
+    {
+    }
     int below(int bound) { return static_cast<int>(m_engine() % quint64(bound)); }
     int between(int low, int high) { return low + below(high - low + 1); }
     bool chance(int percent) { return below(100) < percent; }
     template <typename List>
-    const auto& pick(const List& list) { return list[below(static_cast<int>(list.size()))]; }
+    const auto& pick(const List& list)
+    {
+        return list[below(static_cast<int>(list.size()))];
+    }
 
 private:
     std::mt19937_64 m_engine;
@@ -46,32 +52,32 @@ private:
 
 // Weak adjective endings fit every gender after the definite article.
 const QStringList TitleAdjectives = {
-    "letzte", "lange", "geheime", "kleine", "dritte", "stille", "verlorene",
-    "schöne", "große", "gefährliche", "müde", "späte",
+    "letzte",    "lange",  "geheime", "kleine",      "dritte", "stille",
+    "verlorene", "schöne", "große",   "gefährliche", "müde",   "späte",
 };
 const QStringList TitleNouns = {
-    "Die Reise", "Die Nacht", "Die Brücke", "Die Spur", "Die Insel", "Die Straße",
-    "Der Sommer", "Die Stadt", "Die Flucht", "Die Küste", "Die Grenze", "Das Haus",
-    "Das Spiel", "Der Weg", "Der Zug", "Das Zimmer",
+    "Die Reise",  "Die Nacht", "Die Brücke", "Die Spur",   "Die Insel",  "Die Straße",
+    "Der Sommer", "Die Stadt", "Die Flucht", "Die Küste",  "Die Grenze", "Das Haus",
+    "Das Spiel",  "Der Weg",   "Der Zug",    "Das Zimmer",
 };
 const QStringList TitleEnds = {
-    "", "", "", " nach Köln", " am Meer", " im Schnee", " – Teil 2", " ohne Ende",
-    " von Ærø", " in Übersee", " (Director’s Cut)",
+    "",          "",           "",         " nach Köln",  " am Meer",          " im Schnee",
+    " – Teil 2", " ohne Ende", " von Ærø", " in Übersee", " (Director’s Cut)",
 };
 const QStringList Genres = {
-    "Drama", "Komödie", "Krimi", "Thriller", "Science-Fiction", "Western",
-    "Abenteuer", "Dokumentation", "Zeichentrick", "Horror", "Unbekannt",
+    "Drama",     "Komödie",       "Krimi",        "Thriller", "Science-Fiction", "Western",
+    "Abenteuer", "Dokumentation", "Zeichentrick", "Horror",   "Unbekannt",
 };
 const QStringList Formats = {"DVD", "VHS", "DivX auf CD", "DivX auf DVD", "Blu-ray", "Unbekannt"};
 const QStringList Origins = {"Deutschland", "USA", "Frankreich", "Österreich", "Italien", "Unbekannt"};
 const QStringList Sources = {"Kauf-DVD", "TV-Aufnahme", "Leih-Video", "Download", "Unbekannt"};
 const QStringList FirstNames = {
-    "Anna", "Bernd", "Clara", "Dieter", "Elif", "Frank", "Greta", "Hans", "Ines",
-    "Jürgen", "Katrin", "Lars", "Marie", "Nils", "Olga", "Paul", "Renée", "Sönke",
+    "Anna",   "Bernd",  "Clara", "Dieter", "Elif", "Frank", "Greta", "Hans",  "Ines",
+    "Jürgen", "Katrin", "Lars",  "Marie",  "Nils", "Olga",  "Paul",  "Renée", "Sönke",
 };
 const QStringList LastNames = {
-    "Adler", "Bäcker", "Curtius", "Dörr", "Engel", "Fischer", "Groß", "Hoffmann",
-    "Imhof", "Jäger", "Keller", "Lindström", "Maurer", "Neumann", "Özdemir", "Pohl",
+    "Adler", "Bäcker", "Curtius", "Dörr",      "Engel",  "Fischer", "Groß",    "Hoffmann",
+    "Imhof", "Jäger",  "Keller",  "Lindström", "Maurer", "Neumann", "Özdemir", "Pohl",
 };
 const QStringList Borrowers = {"Max Becker", "Lena Kraus", "Onkel Heinz", "Nachbarin Weiß"};
 const QStringList Sentences = {
@@ -82,7 +88,7 @@ const QStringList Sentences = {
     "Bildqualität gut, Ton etwas leise.",
 };
 
-constexpr double NeverMatched = 39448.0;   // 1 January 2008, the editor's "never"
+constexpr double NeverMatched = 39448.0; // 1 January 2008, the editor's "never"
 
 QString personName(Dice& dice)
 {
@@ -120,12 +126,12 @@ QString stampDigits(double oleDate)
     return text;
 }
 
-QString uniqueName(Dice& dice, double when, const QString& suffix, bool randomDigits,
-                   QSet<QString>& taken)
+QString uniqueName(Dice& dice, double when, const QString& suffix, bool randomDigits, QSet<QString>& taken)
 {
     for (;;) {
         const QString name = stampDigits(when)
-            + (randomDigits ? QString::number(dice.between(1000, 9999)) : QString()) + suffix;
+                             + (randomDigits ? QString::number(dice.between(1000, 9999)) : QString())
+                             + suffix;
         if (!taken.contains(name)) {
             taken.insert(name);
             return name;
@@ -194,7 +200,7 @@ store::FilmRecord film(Dice& dice, qint64 index, double base)
     for (int k = 0; k < actors; ++k)
         f.Darsteller[k] = personName(dice);
     if (actors >= 3 && dice.chance(10))
-        f.Darsteller[1].clear();   // a gap between filled slots
+        f.Darsteller[1].clear(); // a gap between filled slots
     f.Jahr = dice.between(1950, 2024);
     f.Filmlaenge = dice.between(70, 180);
     f.Fsk = dice.pick(QList<int>{0, 6, 12, 16, 18});
@@ -221,7 +227,7 @@ store::FilmRecord film(Dice& dice, qint64 index, double base)
 
 store::FilmRecord headerRecord(const GeneratorOptions& options, double base)
 {
-    const QDateTime created = platform::fromOleDate(base - 1000 + 0.4375);   // 10:30
+    const QDateTime created = platform::fromOleDate(base - 1000 + 0.4375); // 10:30
     store::Propertys props;
     props.Version = options.programVersion;
     props.LoadVersion = options.programVersion;
@@ -252,7 +258,7 @@ QSet<QString> sideFileNamesOf(const QString& databasePath)
             return true;
         });
     } catch (const platform::FileError&) {
-        return {};   // unreadable: nothing is known to belong to it
+        return {}; // unreadable: nothing is known to belong to it
     }
     return names;
 }
@@ -277,7 +283,7 @@ qint64 removeSideFiles(const QString& imageFolder, const QSet<QString>& names)
     qint64 removed = 0;
     for (const QString& name : names) {
         const QByteArray path = QFile::encodeName(imageFolder + name);
-        struct stat st {};
+        struct stat st { };
         if (::lstat(path.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
             && ::unlink(path.constData()) == 0)
             ++removed;
@@ -306,8 +312,10 @@ QByteArray richEditRtf(const QString& text)
             body += ch;
         }
     }
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans Serif;}}\r\n"
-           "\\viewkind4\\uc1\\pard\\f0\\fs17 " + body + "\\par\r\n}\r\n";
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans "
+           "Serif;}}\r\n"
+           "\\viewkind4\\uc1\\pard\\f0\\fs17 "
+           + body + "\\par\r\n}\r\n";
 }
 
 GeneratorResult generateCollection(const QString& databasePath, const GeneratorOptions& options,
@@ -325,7 +333,7 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
     std::optional<platform::StagingFolder> staging;
     if (options.descriptions > 0 || options.covers > 0) {
         platform::makeFolder(platform::folderOf(databasePath).isEmpty() ? QStringLiteral(".")
-                                                                         : platform::folderOf(databasePath));
+                                                                        : platform::folderOf(databasePath));
         staging.emplace(imageFolder);
     }
 
@@ -360,7 +368,7 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
     try {
         out.commit();
     } catch (const platform::FileError&) {
-        removeSideFiles(imageFolder, taken);   // the old database stays; they are nobody's
+        removeSideFiles(imageFolder, taken); // the old database stays; they are nobody's
         throw;
     }
     // The replaced database's side files went with it, unless another

@@ -11,11 +11,11 @@
 namespace cli {
 
 struct GeneratorOptions {
-    qint64 count = 100;          // film records, deleted ones included
+    qint64 count = 100; // film records, deleted ones included
     quint64 seed = 1;
-    qint64 descriptions = 0;     // RTF description files to write
-    qint64 covers = 0;           // JPEG cover files to write
-    QString programVersion;      // goes into the header record
+    qint64 descriptions = 0; // RTF description files to write
+    qint64 covers = 0; // JPEG cover files to write
+    QString programVersion; // goes into the header record
 };
 
 struct GeneratorResult {
@@ -23,7 +23,7 @@ struct GeneratorResult {
     qint64 deletedEntries = 0;
     qint64 descriptionFiles = 0;
     qint64 coverFiles = 0;
-    qint64 removedSideFiles = 0;   // of the database replaced
+    qint64 removedSideFiles = 0; // of the database replaced
 };
 
 // Writes the database file (header record first) in one atomic step and

@@ -27,7 +27,7 @@ QVariant dateValue(double ole, DateStyle style)
     const QDate date = QDate(1899, 12, 30).addDays(ole < 0 ? -(totalMs / msPerDay) : totalMs / msPerDay);
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(totalMs % msPerDay));
     return date.toString(Qt::ISODate) + QLatin1Char('T')
-         + time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+           + time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
 }
 
 QString numberText(const QVariant& value)
@@ -44,11 +44,21 @@ QByteArray jsonString(const QString& text)
     escaped += QLatin1Char('"');
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '"': escaped += QLatin1String("\\\""); break;
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
+        case '"':
+            escaped += QLatin1String("\\\"");
+            break;
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -84,7 +94,9 @@ QByteArray jsonValue(const QVariant& value)
 
 class JsonWriter : public ExportWriter {
 public:
-    JsonWriter(QIODevice& out, const QList<ExportField>& fields) : m_out(out), m_fields(fields)
+    JsonWriter(QIODevice& out, const QList<ExportField>& fields)
+        : m_out(out)
+        , m_fields(fields)
     {
         for (qsizetype i = 0; i < fields.size(); ++i)
             m_keys.append((i ? ", " : "") + jsonString(fields[i].name) + ": ");
@@ -107,8 +119,8 @@ public:
 private:
     QIODevice& m_out;
     const QList<ExportField>& m_fields;
-    QByteArrayList m_keys;     // '"Name": ' and so on, made once
-    QByteArray m_line;         // reused, so its capacity is allocated once
+    QByteArrayList m_keys; // '"Name": ' and so on, made once
+    QByteArray m_line; // reused, so its capacity is allocated once
     bool m_first = true;
 };
 
@@ -134,7 +146,11 @@ QString csvText(const QVariant& value)
 
 class CsvWriter : public ExportWriter {
 public:
-    CsvWriter(QIODevice& out, const QList<ExportField>& fields) : m_out(out), m_fields(fields) {}
+    CsvWriter(QIODevice& out, const QList<ExportField>& fields)
+        : m_out(out)
+        , m_fields(fields)
+    {
+    }
     void begin() override
     {
         QByteArrayList cells;
@@ -161,7 +177,7 @@ public:
         }
         m_out.write(cells.join(',') + "\r\n");
     }
-    void end() override {}
+    void end() override { }
 
 private:
     QIODevice& m_out;
@@ -178,8 +194,9 @@ ExportField descriptionField(DescriptionStyle style, const ProblemSink& problems
                 if (path.isEmpty())
                     return QString();
                 QString problem;
-                const QString text = style == DescriptionStyle::Html ? richtext::descriptionHtml(path, &problem)
-                                                                     : richtext::descriptionPlainText(path, &problem);
+                const QString text = style == DescriptionStyle::Html
+                                         ? richtext::descriptionHtml(path, &problem)
+                                         : richtext::descriptionPlainText(path, &problem);
                 if (!problem.isEmpty() && problems)
                     problems(path, problem);
                 return text;

@@ -15,7 +15,7 @@
 namespace cli {
 
 struct ExportEntry {
-    qint64 index;                    // record index in the file
+    qint64 index; // record index in the file
     const store::FilmRecord& film;
     QString imageFolder;
 };
@@ -25,7 +25,7 @@ struct ExportField {
     // Values: int, bool, QString, double, QStringList; a null QVariant is
     // "no value" (JSON null, empty CSV cell).
     std::function<QVariant(const ExportEntry&)> value;
-    int listSize = 0;                // > 0: a list, spread over that many CSV columns
+    int listSize = 0; // > 0: a list, spread over that many CSV columns
 };
 
 enum class DateStyle { Iso, Raw };

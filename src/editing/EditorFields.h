@@ -28,17 +28,17 @@ struct ComboState {
 struct CoverState {
     QString statusText;
     bool warningVisible = false;
-    QString previewPage;         // "EditorPic.html" shown, or empty: no picture
+    QString previewPage; // "EditorPic.html" shown, or empty: no picture
 };
 
 struct EditorFields {
     static constexpr int MaxActors = 8;
-    static constexpr int ActorNameLength = 25;   // the name box; slots hold 35
+    static constexpr int ActorNameLength = 25; // the name box; slots hold 35
 
     // "Filmeigenschaften"
     QString Name;
     ComboState Genre{{}, {}, -1, true};
-    double LastView = 0;         // OLE dates
+    double LastView = 0; // OLE dates
     qint32 TotalView = 0;
     qint32 Note = 1;
     ComboState Format{{}, {}, -1, true};
@@ -47,12 +47,12 @@ struct EditorFields {
     qint32 Nr = 0;
     qint32 DiscCount = 1;
     bool GetOut = false;
-    ComboState GetOutTo;         // not sorted
+    ComboState GetOutTo; // not sorted
     double GetOutAt = 0;
     qint32 ErrorCount = 0;
     QString ErrorDesc;
-    QString DescFile;            // the label: full path of the loaded description, or empty
-    QString Imagename;           // hidden, read-only
+    QString DescFile; // the label: full path of the loaded description, or empty
+    QString Imagename; // hidden, read-only
     CoverState cover;
 
     // "Datenträger Extras"
@@ -64,11 +64,11 @@ struct EditorFields {
     qint32 Jahr = 1981;
     qint32 Fsk = 0;
     qint32 Filmlaenge = 0;
-    QStringList Darsteller;      // the list box, at most MaxActors names
+    QStringList Darsteller; // the list box, at most MaxActors names
     int selectedActor = -1;
     QString DarstellerName;
 
-    double LastEdit = 0;         // shown disabled
+    double LastEdit = 0; // shown disabled
 
     // "Hinzufügen" and "Entfernen" follow the number of names.
     bool canAddActor() const { return Darsteller.size() < MaxActors; }
@@ -79,8 +79,8 @@ struct EditorFields {
 struct EditorLists {
     QStringList genres;
     QStringList formats;
-    QStringList sources;         // Quelle
-    QStringList origins;         // Herkunft
+    QStringList sources; // Quelle
+    QStringList origins; // Herkunft
     QStringList borrowers;
 };
 

@@ -16,9 +16,9 @@ QString editorPicHtml(const QString& picturePath)
     const QStringList lines = {
         QStringLiteral("<html>"),
         QStringLiteral("<body>"),
-        QStringLiteral("<img src=") + q + picturePath.toHtmlEscaped() + q
-            + QStringLiteral(" width=") + q + QStringLiteral("217") + q
-            + QStringLiteral(" height=") + q + QStringLiteral("217") + q + QStringLiteral("></img>"),
+        QStringLiteral("<img src=") + q + picturePath.toHtmlEscaped() + q + QStringLiteral(" width=") + q
+            + QStringLiteral("217") + q + QStringLiteral(" height=") + q + QStringLiteral("217") + q
+            + QStringLiteral("></img>"),
         QStringLiteral("</body>"),
         QStringLiteral("</html>"),
     };

@@ -49,7 +49,10 @@ store::FilmRecord asStored(const store::FilmRecord& record);
 std::optional<qint32> lowestFreeNumber(const QString& workingCopyPath);
 
 // The rating icon of the main window's picture list: Note + 75.
-inline int ratingIcon(int note) { return note + 75; }
+inline int ratingIcon(int note)
+{
+    return note + 75;
+}
 
 // A date picker shows the date only but holds a date-time: when the date
 // shown is still the one held, the held value stays exact; another date

@@ -37,11 +37,13 @@ bool isFile(const QString& path)
 
 } // namespace
 
-EntryEditor::EntryEditor(ConfigT& config, store::Database& database,
-                         platform::Prompter& prompter, EditorLists lists,
-                         QTextDocument& description)
-    : m_config(config), m_database(database), m_prompter(prompter), m_lists(std::move(lists)),
-      m_description(description)
+EntryEditor::EntryEditor(ConfigT& config, store::Database& database, platform::Prompter& prompter,
+                         EditorLists lists, QTextDocument& description)
+    : m_config(config)
+    , m_database(database)
+    , m_prompter(prompter)
+    , m_lists(std::move(lists))
+    , m_description(description)
 {
 }
 
@@ -85,8 +87,9 @@ void EntryEditor::loadStored()
         if (problem == 0)
             showCover(cover);
         else
-            showNoCover(platform::isSideFileRefusal(problem) ? platform::fileErrorText(problem) + QLatin1Char('!')
-                                                             : CoverMissingText);
+            showNoCover(platform::isSideFileRefusal(problem)
+                            ? platform::fileErrorText(problem) + QLatin1Char('!')
+                            : CoverMissingText);
     }
 
     const QString descFile = store::sideFilePath(m_database.imageFolder(), stored.DescFile);
@@ -120,16 +123,17 @@ bool EntryEditor::canSave() const
 bool EntryEditor::Button1Click()
 {
     if (!canSave()) {
-        m_prompter.error(QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!"),
-                         MissingDataHelp);
+        m_prompter.error(
+            QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!"),
+            MissingDataHelp);
         return false;
     }
 
     const QDateTime savedAt = clock();
     store::WorkingCopy workingCopy(m_database.workingCopyPath());
     const bool isNew = m_tag < 0;
-    store::FilmRecord record = recordFromFields(
-        m_fields, isNew ? newEntryBase() : workingCopy.read(m_tag), platform::toOleDate(savedAt));
+    store::FilmRecord record = recordFromFields(m_fields, isNew ? newEntryBase() : workingCopy.read(m_tag),
+                                                platform::toOleDate(savedAt));
 
     // The description file is written before the record that names it; a
     // new one is removed again when the record cannot be written, and an
@@ -205,8 +209,7 @@ void EntryEditor::AddClick()
     if (!m_fields.canAddActor())
         return;
     if (m_fields.DarstellerName.isEmpty())
-        m_prompter.error(QStringLiteral("Sie müssen einen Darstellernamen eingeben."),
-                         MissingActorNameHelp);
+        m_prompter.error(QStringLiteral("Sie müssen einen Darstellernamen eingeben."), MissingActorNameHelp);
     else
         m_fields.Darsteller.append(m_fields.DarstellerName.left(EditorFields::ActorNameLength));
     m_fields.DarstellerName.clear();
@@ -216,8 +219,7 @@ void EntryEditor::RemoveClick()
 {
     const int selected = m_fields.selectedActor;
     if (selected < 0 || selected >= m_fields.Darsteller.size()) {
-        m_prompter.error(QStringLiteral("Sie müssen erst einen Darsteller auswählen!"),
-                         NoActorSelectedHelp);
+        m_prompter.error(QStringLiteral("Sie müssen erst einen Darsteller auswählen!"), NoActorSelectedHelp);
         return;
     }
     m_fields.Darsteller.removeAt(selected);

@@ -10,8 +10,12 @@
 #include <functional>
 
 struct ConfigT;
-namespace platform { class Prompter; }
-namespace store { class Database; }
+namespace platform {
+class Prompter;
+}
+namespace store {
+class Database;
+}
 
 namespace editing {
 
@@ -23,8 +27,8 @@ namespace editing {
 // copy as it was and no new side file behind.
 class EntryEditor {
 public:
-    EntryEditor(ConfigT& config, store::Database& database, platform::Prompter& prompter,
-                EditorLists lists, QTextDocument& description);
+    EntryEditor(ConfigT& config, store::Database& database, platform::Prompter& prompter, EditorLists lists,
+                QTextDocument& description);
 
     // Anlegen: a new entry (Tag -1), cleared.
     void openNew();
@@ -46,13 +50,13 @@ public:
     // Record index the entry was written to, and the record written.
     qint64 writtenIndex() const { return m_writtenIndex; }
 
-    void BtnUndoClick();      // "Rückgängig"
-    void Button4Click();      // "<- Heute" beside LastView
-    void Button5Click();      // "<- Heute" beside GetOutAt
-    void Button3Click();      // "<- Berechnen"
-    void AddClick();          // "Hinzufügen", also Enter in the name box and the context menu
-    void RemoveClick();       // "Entfernen"
-    void Button6Click();      // "Coverdatei auswählen"
+    void BtnUndoClick(); // "Rückgängig"
+    void Button4Click(); // "<- Heute" beside LastView
+    void Button5Click(); // "<- Heute" beside GetOutAt
+    void Button3Click(); // "<- Berechnen"
+    void AddClick(); // "Hinzufügen", also Enter in the name box and the context menu
+    void RemoveClick(); // "Entfernen"
+    void Button6Click(); // "Coverdatei auswählen"
 
     // The clock and the random source of new side-file names; tests fix them.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

@@ -17,7 +17,8 @@ void writeEntry(store::Database& database, qint64 recordIndex, const store::Film
 
 store::FilmRecord readEntry(const store::Database& database, qint64 recordIndex)
 {
-    return store::WorkingCopy(database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly).read(recordIndex);
+    return store::WorkingCopy(database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly)
+        .read(recordIndex);
 }
 
 } // namespace
@@ -26,8 +27,8 @@ GetOutState prepareGetOut(const store::FilmRecord& record, const QStringList& bo
 {
     GetOutState state;
     state.label3 = QStringLiteral("Medium Nummer ") + QString::number(record.Nr);
-    state.label4 = QStringLiteral("Inhalt:\n") + record.Name + QStringLiteral("\n(") + record.Genre
-                 + QLatin1Char(')');
+    state.label4 =
+        QStringLiteral("Inhalt:\n") + record.Name + QStringLiteral("\n(") + record.Genre + QLatin1Char(')');
     state.getOut = false;
     state.items = borrowers;
     state.borrower = record.GetOutTo;
@@ -42,8 +43,8 @@ void returnMedium(store::Database& database, qint64 recordIndex)
     writeEntry(database, recordIndex, record);
 }
 
-void storeLending(store::Database& database, qint64 recordIndex, bool getOut,
-                  const QString& borrower, double date, double now)
+void storeLending(store::Database& database, qint64 recordIndex, bool getOut, const QString& borrower,
+                  double date, double now)
 {
     store::FilmRecord record = readEntry(database, recordIndex);
     record.GetOut = getOut;

@@ -6,19 +6,21 @@
 #include <QString>
 #include <QStringList>
 
-namespace store { class Database; }
+namespace store {
+class Database;
+}
 
 // Lending an entry out and taking it back, without the dialog.
 namespace editing {
 
 // What the lending dialog shows when it is opened for an entry.
 struct GetOutState {
-    QString label3;          // "Medium Nummer " + Nr
-    QString label4;          // "Inhalt:", Name, "(" + Genre + ")" on three lines
-    bool getOut = false;     // the check box starts off
-    QStringList items;       // the borrower list
-    QString borrower;        // the stored GetOutTo
-    double date = 0;         // now
+    QString label3; // "Medium Nummer " + Nr
+    QString label4; // "Inhalt:", Name, "(" + Genre + ")" on three lines
+    bool getOut = false; // the check box starts off
+    QStringList items; // the borrower list
+    QString borrower; // the stored GetOutTo
+    double date = 0; // now
 };
 GetOutState prepareGetOut(const store::FilmRecord& record, const QStringList& borrowers, double now);
 
@@ -31,7 +33,7 @@ void returnMedium(store::Database& database, qint64 recordIndex);
 // borrower (cut to 255, "Nicht verliehen." when empty), the date and
 // LastEdit := now, writes it back and marks the database changed (or saves
 // under "Database Autosave").
-void storeLending(store::Database& database, qint64 recordIndex, bool getOut,
-                  const QString& borrower, double date, double now);
+void storeLending(store::Database& database, qint64 recordIndex, bool getOut, const QString& borrower,
+                  double date, double now);
 
 } // namespace editing

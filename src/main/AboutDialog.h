@@ -15,8 +15,8 @@ class AboutDialog : public QDialog {
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    void showAsSplash();        // 466 x 365, centred on the desktop, no border
-    int showAsAboutBox();       // 474 x 597, modal; returns the dialog result
+    void showAsSplash(); // 466 x 365, centred on the desktop, no border
+    int showAsAboutBox(); // 474 x 597, modal; returns the dialog result
 
     static QString termsOfUse();
 

@@ -10,8 +10,7 @@ const int HelpExit = 25001;
 const int HelpSaveChanges = 25002;
 }
 
-bool closeQuery(const CloseRules& rules, platform::Prompter& prompter,
-                const std::function<void()>& save)
+bool closeQuery(const CloseRules& rules, platform::Prompter& prompter, const std::function<void()>& save)
 {
     if (rules.securityQuestions) {
         if (!prompter.confirm(QStringLiteral("Wollen sie das Programm wirklich beenden?"), HelpExit))

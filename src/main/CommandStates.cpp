@@ -34,7 +34,7 @@ QList<DatabaseCommand> databaseCommands(MainActions& a)
         {a.Coverhinzu, InReadOnly::Off},
         {a.ZwischenAblage, InReadOnly::Off},
         {a.Heutezuletztgesehen1, InReadOnly::Off},
-        {a.Mediumeinlesen1, InReadOnly::Unchanged},   // read-only mode leaves it alone
+        {a.Mediumeinlesen1, InReadOnly::Unchanged}, // read-only mode leaves it alone
         {a.Verleihstatus1->menuAction(), InReadOnly::Off},
     };
 }

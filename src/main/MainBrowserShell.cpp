@@ -11,14 +11,27 @@
 namespace mainwin {
 
 MainBrowserShell::MainBrowserShell(MainWindow& window)
-    : StatusForwarding(window.status()), m_window(window)
+    : StatusForwarding(window.status())
+    , m_window(window)
 {
 }
 
-void MainBrowserShell::keepAlive() { QCoreApplication::processEvents(); }
-void MainBrowserShell::setSaveEnabled(bool enabled) { m_window.actions().Speichern1->setEnabled(enabled); }
-void MainBrowserShell::setLendingCaption(const QString& caption) { m_window.actions().Nichtverliehen1->setText(caption); }
-void MainBrowserShell::closeSplash() { m_window.closeSplash(); }
+void MainBrowserShell::keepAlive()
+{
+    QCoreApplication::processEvents();
+}
+void MainBrowserShell::setSaveEnabled(bool enabled)
+{
+    m_window.actions().Speichern1->setEnabled(enabled);
+}
+void MainBrowserShell::setLendingCaption(const QString& caption)
+{
+    m_window.actions().Nichtverliehen1->setText(caption);
+}
+void MainBrowserShell::closeSplash()
+{
+    m_window.closeSplash();
+}
 
 void MainBrowserShell::Nachricht(const QString& text, const QString& caption)
 {

@@ -54,8 +54,8 @@ MainActions buildMainMenu(QMenuBar* menuBar, QObject* owner)
     a.Laden1 = addItem(datei, "Laden1", QStringLiteral("Laden"), 10002);
     a.Nochmalladen1 = addSubmenu(datei, "Nochmalladen1", QStringLiteral("Nochmal laden ..."), 10003);
     datei->addSeparator();
-    a.Speichern1 = addItem(datei, "Speichern1", QStringLiteral("Speichern"), 10004,
-                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    a.Speichern1 =
+        addItem(datei, "Speichern1", QStringLiteral("Speichern"), 10004, QKeySequence(Qt::CTRL | Qt::Key_S));
     a.Speichernals1 = addItem(datei, "Speichernals1", QStringLiteral("Speichern als ..."), 10005);
     datei->addSeparator();
     a.Schliessen1 = addItem(datei, "Schliessen1", QStringLiteral("Schliessen"), 10006);
@@ -69,24 +69,27 @@ MainActions buildMainMenu(QMenuBar* menuBar, QObject* owner)
     bearbeiten->addSeparator();
     a.Lschen1 = addItem(bearbeiten, "Lschen1", QStringLiteral("Löschen"), 11003);
     bearbeiten->addSeparator();
-    a.Suchen1 = addItem(bearbeiten, "Suchen1", QStringLiteral("Suchen"), 11004,
-                        QKeySequence(Qt::CTRL | Qt::Key_F));
+    a.Suchen1 =
+        addItem(bearbeiten, "Suchen1", QStringLiteral("Suchen"), 11004, QKeySequence(Qt::CTRL | Qt::Key_F));
     a.Suchen1->setCheckable(true);
 
     QMenu* extras = menuBar->addMenu(QStringLiteral("&Extras"));
     extras->setObjectName(QStringLiteral("Extras1"));
     a.Eigenschaften1 = addItem(extras, "Eigenschaften1", QStringLiteral("Eigenschaften"), 12001);
     extras->addSeparator();
-    a.ZwischenAblage = addItem(extras, "ZwischenAblage", QStringLiteral("Beschreibung aus Zwischenablage"), 12002);
+    a.ZwischenAblage =
+        addItem(extras, "ZwischenAblage", QStringLiteral("Beschreibung aus Zwischenablage"), 12002);
     a.Coverhinzu = addItem(extras, "Coverhinzu", QStringLiteral("Cover hinzufügen"), 12003);
-    a.Datenbanksortieren1 = addItem(extras, "Datenbanksortieren1", QStringLiteral("Datenbank sortieren"), 12004);
-    a.Heutezuletztgesehen1 = addItem(extras, "Heutezuletztgesehen1", QStringLiteral("Heute zuletzt gesehen"), 12005,
-                                     QKeySequence(Qt::CTRL | Qt::Key_H));
+    a.Datenbanksortieren1 =
+        addItem(extras, "Datenbanksortieren1", QStringLiteral("Datenbank sortieren"), 12004);
+    a.Heutezuletztgesehen1 = addItem(extras, "Heutezuletztgesehen1", QStringLiteral("Heute zuletzt gesehen"),
+                                     12005, QKeySequence(Qt::CTRL | Qt::Key_H));
     a.Mediumeinlesen1 = addItem(extras, "Mediumeinlesen1", QStringLiteral("Medium einlesen"), 0);
     a.OnlineInfoSuche1 = addItem(extras, "OnlineInfoSuche1", QStringLiteral("Online Info Suche"), 12006,
                                  QKeySequence(Qt::CTRL | Qt::Key_O));
     a.Verleihstatus1 = addSubmenu(extras, "Verleihstatus1", QStringLiteral("Verleihstatus"), 12007);
-    a.Nichtverliehen1 = addItem(a.Verleihstatus1, "Nichtverliehen1", QStringLiteral("Nicht verliehen"), 12007);
+    a.Nichtverliehen1 =
+        addItem(a.Verleihstatus1, "Nichtverliehen1", QStringLiteral("Nicht verliehen"), 12007);
     extras->addSeparator();
     a.Einstellungen1 = addItem(extras, "Einstellungen1", QStringLiteral("Einstellungen"), 12008);
 
@@ -126,8 +129,8 @@ MainActions buildMainMenu(QMenuBar* menuBar, QObject* owner)
     QMenu* popupLending = popupExtras->addMenu(QStringLiteral("Verleihstatus"));
     popupLending->setObjectName(QStringLiteral("PopupVerleihstatus"));
     popupLending->addAction(a.Nichtverliehen1);
-    QObject::connect(a.Verleihstatus1->menuAction(), &QAction::enabledChanged,
-                     popupLending->menuAction(), &QAction::setEnabled);
+    QObject::connect(a.Verleihstatus1->menuAction(), &QAction::enabledChanged, popupLending->menuAction(),
+                     &QAction::setEnabled);
 
     return a;
 }

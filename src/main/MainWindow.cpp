@@ -79,7 +79,8 @@ MainWindow::MainWindow(platform::Prompter& prompter, QWidget* parent)
     m_database->setObjectName(QStringLiteral("Database"));
     m_browserShell = std::make_unique<MainBrowserShell>(*this);
     m_browser = new browser::EntryBrowser(m_config, *m_database, *m_browserShell, this);
-    m_editing = std::make_unique<editing::EditingCommands>(this, m_config, *m_database, *m_browser, m_prompter);
+    m_editing =
+        std::make_unique<editing::EditingCommands>(this, m_config, *m_database, *m_browser, m_prompter);
 
     buildBrowserPanel();
     buildConversionBox();
@@ -96,7 +97,7 @@ void MainWindow::buildBrowserPanel()
     layout->setContentsMargins(0, 0, 0, 0);
 
     m_searchPanel = new browser::SearchPanel(m_config, *m_database, *m_browser, *m_browserShell, m_prompter,
-                                         m_displayMode, m_browserPanel);
+                                             m_displayMode, m_browserPanel);
     m_searchPanel->hide();
     layout->addWidget(m_searchPanel);
 
@@ -114,9 +115,8 @@ void MainWindow::buildBrowserPanel()
     m_inhalt = m_browser->inhalt();
     m_splitter1->addWidget(m_inhaltTree);
     m_splitter1->addWidget(m_inhalt);
-    connect(m_splitter1, &QSplitter::splitterMoved, this, [this] {
-        m_browser->Splitter1Moved(m_inhaltTree->width());
-    });
+    connect(m_splitter1, &QSplitter::splitterMoved, this,
+            [this] { m_browser->Splitter1Moved(m_inhaltTree->width()); });
     m_inhalt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_inhalt, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_contextMenuAttached)
@@ -237,7 +237,7 @@ void MainWindow::restoreGeometry()
     switch (m_config.windowState) {
     case 0:
         setWindowState(Qt::WindowMaximized);
-        return;   // the stored position is not applied to a maximised window
+        return; // the stored position is not applied to a maximised window
     case 1:
         setWindowState(Qt::WindowMinimized);
         break;
@@ -307,7 +307,8 @@ void MainWindow::ReadOnlyButtons()
     readOnlyCommands(m_actions);
 }
 
-platform::Answer MainWindow::Nachricht(const QString& text, const QString& caption, platform::MessageKind kind)
+platform::Answer MainWindow::Nachricht(const QString& text, const QString& caption,
+                                       platform::MessageKind kind)
 {
     platform::Message message;
     message.text = text;
@@ -440,9 +441,12 @@ void MainWindow::rebuildRecentMenu(const QStringList& recentPaths)
         item->setData(path);
         // Queued: the click rebuilds this very menu, which must not happen
         // while the item is still delivering its signal.
-        connect(item, &QAction::triggered, this, [this, path] {
-            platform::runGuarded(m_prompter, [this, path] { m_database->lastLoadClick(path); });
-        }, Qt::QueuedConnection);
+        connect(
+            item, &QAction::triggered, this,
+            [this, path] {
+                platform::runGuarded(m_prompter, [this, path] { m_database->lastLoadClick(path); });
+            },
+            Qt::QueuedConnection);
     }
 }
 

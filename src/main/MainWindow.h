@@ -17,9 +17,17 @@ class QTreeWidget;
 
 #include "platform/Prompter.h"
 
-namespace browser { class DetailsController; class EntryBrowser; class SearchPanel; }
-namespace editing { class EditingCommands; }
-namespace store { class Database; }
+namespace browser {
+class DetailsController;
+class EntryBrowser;
+class SearchPanel;
+}
+namespace editing {
+class EditingCommands;
+}
+namespace store {
+class Database;
+}
 
 namespace mainwin {
 
@@ -119,7 +127,7 @@ private:
     QTableView* m_inhalt = nullptr;
     bool m_contextMenuAttached = false;
     bool m_destroyed = false;
-    QList<int> m_geometryAtStart;   // currentGeometry() once restored
+    QList<int> m_geometryAtStart; // currentGeometry() once restored
 };
 
 } // namespace mainwin

@@ -10,7 +10,10 @@ namespace mainwin {
 template <class Interface>
 class StatusForwarding : public Interface {
 public:
-    explicit StatusForwarding(platform::StatusReport& status) : m_status(status) {}
+    explicit StatusForwarding(platform::StatusReport& status)
+        : m_status(status)
+    {
+    }
 
     void setStatus(platform::Panel panel, const QString& text, platform::StatusIcon icon) override
     {

@@ -21,10 +21,14 @@ using platform::StatusIcon;
 namespace {
 
 const int PanelWidths[platform::PanelCount] = {90, 140, 300, 190, 60, 50};
-int widthOf(Panel panel) { return PanelWidths[int(panel)]; }
+int widthOf(Panel panel)
+{
+    return PanelWidths[int(panel)];
+}
 // Object names of the panel frames, for tests that look at them.
-const char* const PanelNames[platform::PanelCount] = {
-    "AccessPanel", "ChangedStatePanel", "DatabasePathPanel", "EntryCountPanel", "ClockPanel", "ProgressPanel"};
+const char* const PanelNames[platform::PanelCount] = {"AccessPanel",       "ChangedStatePanel",
+                                                      "DatabasePathPanel", "EntryCountPanel",
+                                                      "ClockPanel",        "ProgressPanel"};
 // The path panel gives way to the others in a narrow window, down to this.
 const int PathPanelMinimum = 100;
 
@@ -32,7 +36,10 @@ const int PathPanelMinimum = 100;
 // when the panel is narrower than the path, whole in its tool tip.
 class PathLabel : public QLabel {
 public:
-    explicit PathLabel(QWidget* parent) : QLabel(parent) {}
+    explicit PathLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+    }
     void setPath(const QString& path)
     {
         m_path = path;
@@ -48,7 +55,8 @@ protected:
     {
         QPainter painter(this);
         const QRect room = contentsRect();
-        painter.drawText(room, int(alignment()), fontMetrics().elidedText(m_path, Qt::ElideMiddle, room.width()));
+        painter.drawText(room, int(alignment()),
+                         fontMetrics().elidedText(m_path, Qt::ElideMiddle, room.width()));
     }
 
 private:
@@ -59,15 +67,24 @@ QIcon iconFor(StatusIcon icon)
 {
     QStyle* style = QApplication::style();
     switch (icon) {
-    case StatusIcon::None: return {};
-    case StatusIcon::FullAccess: return style->standardIcon(QStyle::SP_DialogApplyButton);
-    case StatusIcon::ReadOnly: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case StatusIcon::Changed: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case StatusIcon::Unchanged: return style->standardIcon(QStyle::SP_DialogYesButton);
-    case StatusIcon::Database: return style->standardIcon(QStyle::SP_DriveHDIcon);
-    case StatusIcon::NoDatabase: return style->standardIcon(QStyle::SP_DirClosedIcon);
-    case StatusIcon::Entries: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case StatusIcon::NoEntries: return style->standardIcon(QStyle::SP_FileDialogListView);
+    case StatusIcon::None:
+        return {};
+    case StatusIcon::FullAccess:
+        return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case StatusIcon::ReadOnly:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case StatusIcon::Changed:
+        return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case StatusIcon::Unchanged:
+        return style->standardIcon(QStyle::SP_DialogYesButton);
+    case StatusIcon::Database:
+        return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case StatusIcon::NoDatabase:
+        return style->standardIcon(QStyle::SP_DirClosedIcon);
+    case StatusIcon::Entries:
+        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case StatusIcon::NoEntries:
+        return style->standardIcon(QStyle::SP_FileDialogListView);
     }
     return {};
 }
@@ -108,7 +125,8 @@ StatusPanels::StatusPanels(QStatusBar* bar)
 
     // The path panel takes the room that is left; the entry count is sized
     // to its text.
-    for (Panel panel : {Panel::Access, Panel::ChangedState, Panel::DatabasePath, Panel::EntryCount, Panel::Clock})
+    for (Panel panel :
+         {Panel::Access, Panel::ChangedState, Panel::DatabasePath, Panel::EntryCount, Panel::Clock})
         bar->addWidget(frame(panel), panel == Panel::DatabasePath ? 1 : 0);
     bar->addWidget(m_progressStack);
     bar->setSizeGripEnabled(true);

@@ -60,9 +60,10 @@ int main(int argc, char* argv[])
     try {
         LiveUpdateRegistry::RunPendingCommands();
     } catch (const std::exception& e) {
-        showStartError(QStringLiteral("Die vom Update-Programm hinterlassenen Dateibefehle konnten nicht "
-                                      "ausgeführt werden:\n%1\n\nSie bleiben für den nächsten Start vorgemerkt.")
-                           .arg(platform::errorText(e)));
+        showStartError(
+            QStringLiteral("Die vom Update-Programm hinterlassenen Dateibefehle konnten nicht "
+                           "ausgeführt werden:\n%1\n\nSie bleiben für den nächsten Start vorgemerkt.")
+                .arg(platform::errorText(e)));
         return 1;
     }
 
@@ -72,8 +73,9 @@ int main(int argc, char* argv[])
     prompter.setParent(&mainWindow);
 
     if (!hiveProblem.isEmpty()) {
-        const QString text = hiveProblem + QStringLiteral("\n\nDas Programm arbeitet mit den Standardeinstellungen; "
-                                                          "Änderungen werden nicht gespeichert.");
+        const QString text = hiveProblem
+                             + QStringLiteral("\n\nDas Programm arbeitet mit den Standardeinstellungen; "
+                                              "Änderungen werden nicht gespeichert.");
         fprintf(stderr, "Fimbrel: %s\n", qPrintable(text));
         QTimer::singleShot(0, &mainWindow, [&mainWindow, text] {
             mainWindow.Nachricht(text, QStringLiteral("Fimbrel"), platform::MessageKind::Warning);

@@ -14,11 +14,11 @@ namespace platform {
 // and the refusals of this program's own rules (negative pseudo codes below).
 class FileError : public std::runtime_error {
 public:
-    static constexpr int EndOfFile = -1;        // short read
-    static constexpr int NotRegularFile = -2;   // a side file that is a FIFO, device, folder...
-    static constexpr int OutsideFolder = -3;    // a link from the image folder to somewhere else
-    static constexpr int TooLarge = -4;         // a side file beyond SideFileSizeLimit
-    static constexpr int HardLinked = -5;       // a file to replace that has further names
+    static constexpr int EndOfFile = -1; // short read
+    static constexpr int NotRegularFile = -2; // a side file that is a FIFO, device, folder...
+    static constexpr int OutsideFolder = -3; // a link from the image folder to somewhere else
+    static constexpr int TooLarge = -4; // a side file beyond SideFileSizeLimit
+    static constexpr int HardLinked = -5; // a file to replace that has further names
 
     FileError(int errorCode, const QString& path);
 

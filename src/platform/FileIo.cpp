@@ -53,8 +53,15 @@ void writeAll(int fd, const char* data, qsizetype size, const QString& path)
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() { if (m_fd >= 0) ::close(m_fd); }
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
@@ -113,7 +120,7 @@ void syncFolder(const QString& folder)
     const int fd = ::open(nativePath(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;   // the rename is done; a folder we cannot open cannot be synced either
+        return; // the rename is done; a folder we cannot open cannot be synced either
     ::fsync(fd);
     ::close(fd);
 }
@@ -121,8 +128,7 @@ void syncFolder(const QString& folder)
 // Blocks until the lock is ours; EINTR is no failure.
 void lockExclusively(int fd)
 {
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
 }
 
 bool tryLockExclusively(int fd)
@@ -138,7 +144,7 @@ bool tryLockExclusively(int fd)
 // by a tidying writer between its creation and our lock; then it is no use.
 bool stillLinked(int fd)
 {
-    struct stat st {};
+    struct stat st { };
     return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
@@ -202,10 +208,10 @@ bool liesInside(const QByteArray& realFile, const QByteArray& realFolder)
 }
 
 struct SideFileCheck {
-    int problem = 0;        // 0 or the FileError code
-    QByteArray realPath;    // the file itself, every link resolved
+    int problem = 0; // 0 or the FileError code
+    QByteArray realPath; // the file itself, every link resolved
     QByteArray realFolder;
-    struct stat st {};
+    struct stat st { };
 };
 
 // Looks without opening: opening a FIFO waits for a writer, and opening a
@@ -254,7 +260,7 @@ int openSideFile(const QString& path, qint64 limit)
     if (fd < 0)
         throw FileError(errno == ELOOP ? FileError::OutsideFolder : errno, path);
     FileDescriptor guard(fd);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0)
         throw FileError::fromErrno(path);
     if (!S_ISREG(st.st_mode) || st.st_dev != check.st.st_dev || st.st_ino != check.st.st_ino)
@@ -277,7 +283,7 @@ int openSideFile(const QString& path, qint64 limit)
 QByteArray readWholeFile(const QString& path)
 {
     FileDescriptor fd(openForReading(path));
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         throw FileError::fromErrno(path);
     if (S_ISDIR(st.st_mode))
@@ -301,7 +307,7 @@ QByteArray readWholeFile(const QString& path)
 QByteArray readSideFile(const QString& path)
 {
     FileDescriptor fd(openSideFile(path, SideFileSizeLimit));
-    struct stat st {};
+    struct stat st { };
     ::fstat(fd.get(), &st);
     QByteArray data;
     data.reserve(static_cast<qsizetype>(st.st_size));
@@ -362,7 +368,7 @@ void makeFolder(const QString& path)
         current += part;
         if (::mkdir(nativePath(current).constData(), 0777) != 0) {
             const int error = errno;
-            struct stat st {};
+            struct stat st { };
             if (error != EEXIST)
                 throw FileError(error, path);
             if (::stat(nativePath(current).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -380,7 +386,7 @@ int makePrivateFolder(const QString& path)
         current += part;
         const QByteArray native = nativePath(current);
         if (::mkdir(native.constData(), 0700) == 0) {
-            ::chmod(native.constData(), 0700);   // whatever the umask made of it
+            ::chmod(native.constData(), 0700); // whatever the umask made of it
         } else if (errno != EEXIST) {
             return errno;
         }
@@ -393,7 +399,7 @@ int makePrivateFolder(const QString& path)
 
 namespace {
 
-constexpr int kUniqueLength = 6;   // the XXXXXX of mkstemp/mkdtemp
+constexpr int kUniqueLength = 6; // the XXXXXX of mkstemp/mkdtemp
 
 // Empties a staging folder (only plain entries: a writer puts files there)
 // and removes it. Called with the folder's lock held.
@@ -430,7 +436,7 @@ bool isLeftoverName(const char* name, const QByteArray& prefix)
     const qsizetype length = qsizetype(std::strlen(name));
     if (!prefix.isEmpty())
         return length == prefix.size() + kUniqueLength
-            && std::strncmp(name, prefix.constData(), size_t(prefix.size())) == 0;
+               && std::strncmp(name, prefix.constData(), size_t(prefix.size())) == 0;
     static const QByteArray infix = nativePath(AtomicFileWriter::temporaryPrefix(QString())).mid(1);
     const qsizetype at = length - kUniqueLength - infix.size();
     return name[0] == '.' && at > 1 && std::strncmp(name + at, infix.constData(), size_t(infix.size())) == 0;
@@ -453,12 +459,13 @@ int removeLeftovers(const QString& folderPath, const QByteArray& prefix)
     while (const dirent* entry = ::readdir(dir)) {
         if (!isLeftoverName(entry->d_name, prefix))
             continue;
-        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd =
+            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         FileDescriptor leftover(fd);
-        struct stat opened {};
-        struct stat named {};
+        struct stat opened { };
+        struct stat named { };
         // A locked one is being written right now. The name must still
         // lead to the file we locked, or we would remove a fresh one.
         if (!tryLockExclusively(fd) || ::fstat(fd, &opened) != 0
@@ -485,7 +492,8 @@ int removeStaleTemporaries(const QString& targetPath)
     QString target = targetPath;
     while (target.size() > 1 && target.endsWith(QLatin1Char('/')))
         target.chop(1);
-    return removeLeftovers(folderOrDot(target), nativePath(AtomicFileWriter::temporaryPrefix(fileNameOf(target))));
+    return removeLeftovers(folderOrDot(target),
+                           nativePath(AtomicFileWriter::temporaryPrefix(fileNameOf(target))));
 }
 
 int removeStaleTemporariesIn(const QString& folder)
@@ -504,7 +512,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath, Options options)
     : m_target(resolvedTarget(targetPath))
     , m_options(options)
 {
-    struct stat old {};
+    struct stat old { };
     const bool replacing = ::stat(nativePath(m_target).constData(), &old) == 0;
     if (replacing && S_ISREG(old.st_mode) && old.st_nlink > 1)
         throw FileError(FileError::HardLinked, m_target);
@@ -513,7 +521,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath, Options options)
         removeStaleTemporaries(m_target);
 
     const QString folder = folderOf(m_target);
-    const QByteArray pattern = nativePath(folder + temporaryPrefix(fileNameOf(m_target)) + QStringLiteral("XXXXXX"));
+    const QByteArray pattern =
+        nativePath(folder + temporaryPrefix(fileNameOf(m_target)) + QStringLiteral("XXXXXX"));
     for (;;) {
         QByteArray name = pattern;
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -525,7 +534,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath, Options options)
             m_tempPath = QFile::decodeName(name);
             break;
         }
-        ::close(fd);   // removed by a tidying writer before we locked it
+        ::close(fd); // removed by a tidying writer before we locked it
     }
 
     // mkstemp creates 0600 and owned by us; the new file takes the old one's
@@ -537,8 +546,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& targetPath, Options options)
             ::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
     }
     const mode_t mode = m_options.fixedMode != 0 ? m_options.fixedMode
-                        : replacing            ? (old.st_mode & 07777)
-                                               : (0644 & ~currentUmask());
+                        : replacing              ? (old.st_mode & 07777)
+                                                 : (0644 & ~currentUmask());
     if (::fchmod(m_fd, mode) != 0) {
         const FileError error = FileError::fromErrno(m_target);
         ::unlink(nativePath(m_tempPath).constData());
@@ -614,8 +623,9 @@ StagingFolder::StagingFolder(const QString& targetFolder)
     while (m_target.size() > 1 && m_target.endsWith(QLatin1Char('/')))
         m_target.chop(1);
     removeStaleTemporaries(m_target);
-    const QByteArray pattern = nativePath(folderOf(m_target) + AtomicFileWriter::temporaryPrefix(fileNameOf(m_target))
-                                          + QStringLiteral("XXXXXX"));
+    const QByteArray pattern =
+        nativePath(folderOf(m_target) + AtomicFileWriter::temporaryPrefix(fileNameOf(m_target))
+                   + QStringLiteral("XXXXXX"));
     for (;;) {
         QByteArray name = pattern;
         if (!::mkdtemp(name.data()))
@@ -657,7 +667,8 @@ void StagingFolder::writeFile(const QString& name, const QByteArray& data)
     const QString path = m_path + name;
     int fd;
     do {
-        fd = ::openat(m_fd, nativePath(name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = ::openat(m_fd, nativePath(name).constData(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw FileError::fromErrno(path);
@@ -671,7 +682,7 @@ void StagingFolder::moveInto()
 {
     const QByteArray staging = nativePath(m_path.chopped(1));
     const QByteArray target = nativePath(m_target);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(target.constData(), &st) != 0 && errno == ENOENT) {
         if (::rename(staging.constData(), target.constData()) != 0)
             throw FileError::fromErrno(m_target);
@@ -693,7 +704,8 @@ void StagingFolder::moveInto()
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
             if (::renameat(m_fd, entry->d_name, targetFd, entry->d_name) != 0) {
-                const FileError error = FileError::fromErrno(m_target + QLatin1Char('/') + QFile::decodeName(entry->d_name));
+                const FileError error =
+                    FileError::fromErrno(m_target + QLatin1Char('/') + QFile::decodeName(entry->d_name));
                 ::closedir(dir);
                 throw error;
             }

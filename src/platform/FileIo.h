@@ -49,7 +49,7 @@ void copySideFile(const QString& source, const QString& target, bool tidy = true
 // Whether a FileError code is one of the side-file rule's refusals.
 inline bool isSideFileRefusal(int code)
 {
-    return code <= -2 && code >= -4;   // NotRegularFile, OutsideFolder, TooLarge
+    return code <= -2 && code >= -4; // NotRegularFile, OutsideFolder, TooLarge
 }
 
 // --- Writing ---
@@ -69,8 +69,8 @@ inline bool isSideFileRefusal(int code)
 class AtomicFileWriter {
 public:
     struct Options {
-        bool sync = true;          // fsync file and folder: off only for scratch copies
-        mode_t fixedMode = 0;      // non-zero: this mode instead of the replaced file's
+        bool sync = true; // fsync file and folder: off only for scratch copies
+        mode_t fixedMode = 0; // non-zero: this mode instead of the replaced file's
         // Remove the target's leftovers first (one look through its folder).
         // A writer of many files into one folder tidies the whole folder once
         // with removeStaleTemporariesIn instead.
@@ -122,7 +122,7 @@ public:
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    QString path() const { return m_path; }   // ends with "/"
+    QString path() const { return m_path; } // ends with "/"
     // Writes one new file into the folder (no atomic step needed: nobody
     // looks into the folder until it is moved).
     void writeFile(const QString& name, const QByteArray& data);

@@ -97,7 +97,7 @@ qint64 roundHalfEven(double value)
     std::fesetround(FE_TONEAREST);
     const double rounded = std::nearbyint(value);
     std::fesetround(previousMode);
-    constexpr double kLimit = 9.2e18;   // inside the qint64 range
+    constexpr double kLimit = 9.2e18; // inside the qint64 range
     if (rounded >= kLimit)
         return std::numeric_limits<qint64>::max();
     if (rounded <= -kLimit)

@@ -12,11 +12,11 @@ namespace platform::german {
 
 const QLocale& locale();
 
-QString shortDate(const QDate& date);      // dd.MM.yyyy
-QString longTime(const QTime& time);       // hh:mm:ss
-QString shortTime(const QTime& time);      // hh:mm
+QString shortDate(const QDate& date); // dd.MM.yyyy
+QString longTime(const QTime& time); // hh:mm:ss
+QString shortTime(const QTime& time); // hh:mm
 QDate parseShortDate(const QString& text); // invalid QDate if not a date
-QTime parseTime(const QString& text);      // "hh:mm:ss" or "hh:mm"
+QTime parseTime(const QString& text); // "hh:mm:ss" or "hh:mm"
 
 // Decimal comma, no group separators unless asked for.
 QString number(double value, int decimals);

@@ -38,7 +38,7 @@ QString fileNameFor(const QString& name)
 bool ensureMutexFolder()
 {
     const QString folder = mutexFolder();
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(folder).constData(), &st) == 0)
         return S_ISDIR(st.st_mode);
     return makePrivateFolder(folder) == 0;
@@ -93,7 +93,7 @@ bool NamedMutex::isHeld(const QString& name)
     const QByteArray path = QFile::encodeName(lockFilePath(name));
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;   // never created, so never taken
+        return false; // never created, so never taken
     const int error = tryLock(fd);
     if (error == 0)
         ::flock(fd, LOCK_UN);

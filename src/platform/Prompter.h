@@ -21,30 +21,30 @@ enum class Answer { Ok, Cancel, Yes, No, Abort };
 
 struct Message {
     QString text;
-    QString caption;              // empty: the program's title
+    QString caption; // empty: the program's title
     MessageKind kind = MessageKind::Information;
     Buttons buttons = Buttons::Ok;
-    int helpContext = 0;          // 0: no help
-    bool alwaysOnTop = false;     // the program's own message box style
-    bool programIcon = false;     // the program's icon in place of the kind's
-    bool defaultNo = false;       // Yes/No boxes: Enter answers No
+    int helpContext = 0; // 0: no help
+    bool alwaysOnTop = false; // the program's own message box style
+    bool programIcon = false; // the program's icon in place of the kind's
+    bool defaultNo = false; // Yes/No boxes: Enter answers No
 };
 
 struct FileRequest {
     QString title;
-    QString folder;               // start folder, may be empty
-    QString fileName;             // preselected name, may be empty
-    QString filter;               // "Fimbrel Datenbank (*.fmz)"
-    QString defaultSuffix;        // "fmz"
+    QString folder; // start folder, may be empty
+    QString fileName; // preselected name, may be empty
+    QString filter; // "Fimbrel Datenbank (*.fmz)"
+    QString defaultSuffix; // "fmz"
 };
 
 // The password prompt of a protected database.
 struct PasswordRequest {
     bool showReadOnlyHint = true; // the two hint labels
-    int attempt = 1;              // 1 for the first showing
+    int attempt = 1; // 1 for the first showing
 };
 struct PasswordAnswer {
-    enum Result { Ok, Abort, Quit } result = Abort;   // "&Ok", "&Abbrechen", "&Beenden"
+    enum Result { Ok, Abort, Quit } result = Abort; // "&Ok", "&Abbrechen", "&Beenden"
     QString password;
 };
 

@@ -33,22 +33,21 @@ constexpr int kTypeString = 1;
 constexpr int kTypeInteger = 2;
 const QChar kSeparator = QLatin1Char('\\');
 
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS reg_keys("
-    "  id INTEGER PRIMARY KEY,"
-    "  path_fold TEXT NOT NULL UNIQUE,"
-    "  path TEXT NOT NULL,"
-    "  parent_fold TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS reg_keys_parent ON reg_keys(parent_fold);"
-    "CREATE TABLE IF NOT EXISTS reg_values("
-    "  id INTEGER PRIMARY KEY,"
-    "  key_fold TEXT NOT NULL,"
-    "  name_fold TEXT NOT NULL,"
-    "  name TEXT NOT NULL,"
-    "  type INTEGER NOT NULL,"
-    "  int_value INTEGER,"
-    "  str_value TEXT,"
-    "  UNIQUE(key_fold, name_fold));";
+const char* const kSchema = "CREATE TABLE IF NOT EXISTS reg_keys("
+                            "  id INTEGER PRIMARY KEY,"
+                            "  path_fold TEXT NOT NULL UNIQUE,"
+                            "  path TEXT NOT NULL,"
+                            "  parent_fold TEXT NOT NULL);"
+                            "CREATE INDEX IF NOT EXISTS reg_keys_parent ON reg_keys(parent_fold);"
+                            "CREATE TABLE IF NOT EXISTS reg_values("
+                            "  id INTEGER PRIMARY KEY,"
+                            "  key_fold TEXT NOT NULL,"
+                            "  name_fold TEXT NOT NULL,"
+                            "  name TEXT NOT NULL,"
+                            "  type INTEGER NOT NULL,"
+                            "  int_value INTEGER,"
+                            "  str_value TEXT,"
+                            "  UNIQUE(key_fold, name_fold));";
 
 QString writeErrorText(const QString& detail)
 {
@@ -82,7 +81,8 @@ QString cannotOpenText(const QString& path, const QString& detail)
 
 QString inUseText(const QString& path)
 {
-    return QStringLiteral("Die Einstellungsdatei %1 wird gerade von einem anderen Programm benutzt.").arg(path);
+    return QStringLiteral("Die Einstellungsdatei %1 wird gerade von einem anderen Programm benutzt.")
+        .arg(path);
 }
 
 bool isBusy(int rc)
@@ -165,10 +165,7 @@ QString createHiveFileIfMissing(const QString& path)
 
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
-    }
+    Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -298,7 +295,7 @@ public:
     void endWrite(quint64 generation)
     {
         if (generation != m_generation || m_writers == 0)
-            return;   // already rolled back after a failure
+            return; // already rolled back after a failure
         if (--m_writers > 0)
             return;
         if (execute(m_db, "COMMIT") != SQLITE_OK) {
@@ -320,10 +317,7 @@ public:
         throw RegistryError(writeErrorText(detail));
     }
 
-    [[noreturn]] void failRead() const
-    {
-        throw RegistryError(readErrorText(errorDetail(m_db)));
-    }
+    [[noreturn]] void failRead() const { throw RegistryError(readErrorText(errorDetail(m_db))); }
 
 private:
     void open(const QString& path, const char* uri, int flags)
@@ -333,8 +327,8 @@ private:
         if (rc == SQLITE_OK)
             rc = configure(m_db);
         if (rc != SQLITE_OK) {
-            m_openError = isInvalidDatabase(rc) ? invalidHiveText(path)
-                                                : cannotOpenText(path, errorDetail(rc));
+            m_openError =
+                isInvalidDatabase(rc) ? invalidHiveText(path) : cannotOpenText(path, errorDetail(rc));
             sqlite3_close_v2(m_db);
             m_db = nullptr;
         }
@@ -401,7 +395,7 @@ namespace {
 bool keyRowExists(HiveConnection& hive, const QString& pathFold)
 {
     if (pathFold.isEmpty())
-        return true;   // the root always exists
+        return true; // the root always exists
     Statement query(hive.db(), "SELECT 1 FROM reg_keys WHERE path_fold = ?");
     query.bind(1, pathFold);
     const int rc = query.step();
@@ -439,7 +433,7 @@ void createKeyPath(HiveConnection& hive, const QStringList& parts)
 }
 
 struct StoredValue {
-    int type = 0;   // 0: missing
+    int type = 0; // 0: missing
     qint64 integer = 0;
     QString text;
 };
@@ -502,7 +496,7 @@ QString Registry::checkHive()
             reason = inUseText(path);
         } else if (rc != SQLITE_OK) {
             reason = ::access(QFile::encodeName(path).constData(), R_OK) != 0 ? notReadableText(path)
-                                                                            : notWritableText(path);
+                                                                              : notWritableText(path);
         } else if (sqlite3_db_readonly(db, "main") == 1) {
             reason = notWritableText(path);
         } else {
@@ -625,7 +619,7 @@ bool Registry::deleteKey(const QString& key)
     HiveConnection& hive = connection();
     const QString keyFold = fold(splitKey(key).join(kSeparator));
     if (keyFold.isEmpty() || !keyRowExists(hive, keyFold))
-        return false;   // the root cannot be deleted
+        return false; // the root cannot be deleted
 
     beginWriteIfNeeded();
     const QString below = keyFold + kSeparator;

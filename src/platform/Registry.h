@@ -7,7 +7,9 @@
 
 namespace platform {
 
-namespace detail { class HiveConnection; }
+namespace detail {
+class HiveConnection;
+}
 
 // Raised when a value cannot be read as asked (missing integer, wrong type)
 // or when the hive cannot be read or written. what() is the German text.
@@ -48,7 +50,7 @@ public:
     static void useMemoryHive();
     static bool usingMemoryHive();
 
-    Registry();                               // the hive of this process
+    Registry(); // the hive of this process
     explicit Registry(const QString& hiveFile);
     ~Registry();
     Registry(const Registry&) = delete;
@@ -67,16 +69,16 @@ public:
     // Values of the open key (of the root when none is open).
     bool valueExists(const QString& name) const;
     RegistryValueType valueType(const QString& name) const;
-    qint32 readInteger(const QString& name) const;   // missing/other type: RegistryError
-    bool readBool(const QString& name) const;        // integer, non-zero = true
-    QString readString(const QString& name) const;   // missing: ""; other type: RegistryError
+    qint32 readInteger(const QString& name) const; // missing/other type: RegistryError
+    bool readBool(const QString& name) const; // integer, non-zero = true
+    QString readString(const QString& name) const; // missing: ""; other type: RegistryError
     void writeInteger(const QString& name, qint32 value);
     void writeBool(const QString& name, bool value);
     void writeString(const QString& name, const QString& value);
     bool deleteValue(const QString& name);
 
-    QStringList keyNames() const;    // subkeys of the open key, in creation order
-    QStringList valueNames() const;  // values of the open key, in creation order
+    QStringList keyNames() const; // subkeys of the open key, in creation order
+    QStringList valueNames() const; // values of the open key, in creation order
 
 private:
     void commit();
@@ -85,8 +87,8 @@ private:
 
     std::shared_ptr<detail::HiveConnection> m_connection;
     QString m_hiveFile;
-    QString m_currentKey;     // normalised path of the open key, empty if none
-    QString m_currentFold;    // its case-folded form, the lookup key
+    QString m_currentKey; // normalised path of the open key, empty if none
+    QString m_currentFold; // its case-folded form, the lookup key
     bool m_inWrite = false;
     quint64 m_writeGeneration = 0;
 };

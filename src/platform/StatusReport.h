@@ -6,17 +6,27 @@ namespace platform {
 
 // The six panels of the main window's status bar, left to right.
 enum class Panel {
-    Access,         // "Vollzugriff" / "Nur Lesen"
-    ChangedState,   // "Datei geändert" / "Datei unverändert"; a button while changed
-    DatabasePath,   // the open database file, or "Keine Datei geladen."
-    EntryCount,     // "n Einträge werden dargestellt."
-    Clock,          // the time, kept by the window itself
-    Progress,       // a progress bar while a long pass runs
+    Access, // "Vollzugriff" / "Nur Lesen"
+    ChangedState, // "Datei geändert" / "Datei unverändert"; a button while changed
+    DatabasePath, // the open database file, or "Keine Datei geladen."
+    EntryCount, // "n Einträge werden dargestellt."
+    Clock, // the time, kept by the window itself
+    Progress, // a progress bar while a long pass runs
 };
 inline constexpr int PanelCount = 6;
 
 // The pictures a panel may show beside its text.
-enum class StatusIcon { None, FullAccess, ReadOnly, Changed, Unchanged, Database, NoDatabase, Entries, NoEntries };
+enum class StatusIcon {
+    None,
+    FullAccess,
+    ReadOnly,
+    Changed,
+    Unchanged,
+    Database,
+    NoDatabase,
+    Entries,
+    NoEntries
+};
 
 // What every layer may tell the status bar. The main window's status panels
 // implement it; the window's interfaces for the store and the browser

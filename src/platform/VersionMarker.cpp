@@ -13,7 +13,8 @@
 // The version marker of the deliverable this library is linked into. The
 // update program finds it by scanning the file on disk.
 extern "C" __attribute__((used)) const char korvana_file_version_marker[] =
-    "KORVANA" "FILEVERSION=" FIMBREL_FILE_VERSION;
+    "KORVANA"
+    "FILEVERSION=" FIMBREL_FILE_VERSION;
 
 namespace platform {
 

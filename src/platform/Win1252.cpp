@@ -9,10 +9,9 @@ namespace {
 // 0x80-0x9F; the five bytes Windows-1252 leaves undefined stand for the C1
 // control characters of the same number, so every byte survives a round trip.
 constexpr std::array<char16_t, 32> kHighControlRange = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 constexpr char kReplacement = '?';
@@ -49,7 +48,7 @@ QByteArray fromUnicode(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            bytes.append(kReplacement);   // one character outside the BMP, one "?"
+            bytes.append(kReplacement); // one character outside the BMP, one "?"
             ++i;
             continue;
         }
@@ -65,8 +64,8 @@ constexpr std::array<char16_t, 256> makeByteTable()
 {
     std::array<char16_t, 256> table{};
     for (int byte = 0; byte < 256; ++byte)
-        table[std::size_t(byte)] = byte >= 0x80 && byte <= 0x9F ? kHighControlRange[std::size_t(byte - 0x80)]
-                                                                 : char16_t(byte);
+        table[std::size_t(byte)] =
+            byte >= 0x80 && byte <= 0x9F ? kHighControlRange[std::size_t(byte - 0x80)] : char16_t(byte);
     return table;
 }
 constexpr std::array<char16_t, 256> kByteTable = makeByteTable();

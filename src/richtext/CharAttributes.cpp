@@ -28,10 +28,10 @@ CharAttributes effectiveAttributes(const QTextCharFormat& format, const QFont& d
     a.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : documentFont.italic();
     a.underline = (format.hasProperty(QTextFormat::TextUnderlineStyle)
                    || format.hasProperty(QTextFormat::FontUnderline))
-        ? format.fontUnderline()
-        : documentFont.underline();
-    a.strikeOut = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut()
-                                                                 : documentFont.strikeOut();
+                      ? format.fontUnderline()
+                      : documentFont.underline();
+    a.strikeOut =
+        format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : documentFont.strikeOut();
 
     if (format.hasProperty(QTextFormat::ForegroundBrush)) {
         const QBrush brush = format.foreground();

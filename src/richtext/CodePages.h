@@ -8,7 +8,7 @@
 // of their own, since their bytes are glyph numbers rather than characters.
 namespace richtext::codepages {
 
-constexpr int Symbol = 42;          // as Windows' CP_SYMBOL
+constexpr int Symbol = 42; // as Windows' CP_SYMBOL
 constexpr int OtherSymbolFont = -42; // Wingdings and friends
 constexpr int Default = 1252;
 

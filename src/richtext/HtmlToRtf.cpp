@@ -41,8 +41,8 @@ struct Tag {
 };
 
 const char16_t* const kEntities[][2] = {
-    {u"&Ouml;", u"Ö"}, {u"&ouml;", u"ö"}, {u"&Auml;", u"Ä"}, {u"&auml;", u"ä"}, {u"&Uuml;", u"Ü"},
-    {u"&uuml;", u"ü"}, {u"&szlig;", u"ß"}, {u"&lt;", u"<"}, {u"&gt;", u">"},
+    {u"&Ouml;", u"Ö"}, {u"&ouml;", u"ö"},  {u"&Auml;", u"Ä"}, {u"&auml;", u"ä"}, {u"&Uuml;", u"Ü"},
+    {u"&uuml;", u"ü"}, {u"&szlig;", u"ß"}, {u"&lt;", u"<"},   {u"&gt;", u">"},
 };
 constexpr qsizetype kLongestEntity = 7;
 
@@ -58,7 +58,8 @@ qsizetype parseTag(const QString& source, qsizetype pos, Tag& tag)
     while (pos < source.size() && isBlank(source.at(pos)))
         ++pos;
     const qsizetype nameStart = pos;
-    while (pos < source.size() && !isBlank(source.at(pos)) && source.at(pos) != u'>' && source.at(pos) != u'<')
+    while (pos < source.size() && !isBlank(source.at(pos)) && source.at(pos) != u'>'
+           && source.at(pos) != u'<')
         ++pos;
     tag.name = source.mid(nameStart, pos - nameStart).toUpper();
     // "<br/>" is a BR as much as "<br />" is.
@@ -123,13 +124,20 @@ QString attributeValue(const QStringList& entries, QStringView name)
 qreal fontTagSize(int htmlSize)
 {
     switch (htmlSize) {
-    case 1: return 6;
-    case 2: return 9;
-    case 3: return 12;
-    case 4: return 15;
-    case 5: return 18;
-    case 6: return 22;
-    default: return 30;
+    case 1:
+        return 6;
+    case 2:
+        return 9;
+    case 3:
+        return 12;
+    case 4:
+        return 15;
+    case 5:
+        return 18;
+    case 6:
+        return 22;
+    default:
+        return 30;
     }
 }
 
@@ -150,7 +158,10 @@ std::optional<QRgb> parseColour(const QString& value)
 
 class Scanner {
 public:
-    explicit Scanner(const Font& targetFont) : m_font(targetFont) {}
+    explicit Scanner(const Font& targetFont)
+        : m_font(targetFont)
+    {
+    }
 
     void scan(const QString& source);
     const QString& text() const { return m_text; }

@@ -8,13 +8,19 @@ namespace richtext {
 QTextListFormat::Style listStyleFor(ListKind kind)
 {
     switch (kind) {
-    case ListKind::Decimal: return QTextListFormat::ListDecimal;
-    case ListKind::LowerAlpha: return QTextListFormat::ListLowerAlpha;
-    case ListKind::UpperAlpha: return QTextListFormat::ListUpperAlpha;
-    case ListKind::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case ListKind::UpperRoman: return QTextListFormat::ListUpperRoman;
+    case ListKind::Decimal:
+        return QTextListFormat::ListDecimal;
+    case ListKind::LowerAlpha:
+        return QTextListFormat::ListLowerAlpha;
+    case ListKind::UpperAlpha:
+        return QTextListFormat::ListUpperAlpha;
+    case ListKind::LowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    case ListKind::UpperRoman:
+        return QTextListFormat::ListUpperRoman;
     case ListKind::Bullet:
-    case ListKind::None: break;
+    case ListKind::None:
+        break;
     }
     return QTextListFormat::ListDisc;
 }
@@ -25,12 +31,18 @@ ListKind listKindOf(const QTextBlock& block)
     if (!list)
         return ListKind::None;
     switch (list->format().style()) {
-    case QTextListFormat::ListDecimal: return ListKind::Decimal;
-    case QTextListFormat::ListLowerAlpha: return ListKind::LowerAlpha;
-    case QTextListFormat::ListUpperAlpha: return ListKind::UpperAlpha;
-    case QTextListFormat::ListLowerRoman: return ListKind::LowerRoman;
-    case QTextListFormat::ListUpperRoman: return ListKind::UpperRoman;
-    default: return ListKind::Bullet; // disc, circle, square and anything newer
+    case QTextListFormat::ListDecimal:
+        return ListKind::Decimal;
+    case QTextListFormat::ListLowerAlpha:
+        return ListKind::LowerAlpha;
+    case QTextListFormat::ListUpperAlpha:
+        return ListKind::UpperAlpha;
+    case QTextListFormat::ListLowerRoman:
+        return ListKind::LowerRoman;
+    case QTextListFormat::ListUpperRoman:
+        return ListKind::UpperRoman;
+    default:
+        return ListKind::Bullet; // disc, circle, square and anything newer
     }
 }
 

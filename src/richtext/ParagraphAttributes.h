@@ -15,7 +15,10 @@ ListKind listKindOf(const QTextBlock& block);
 
 // What a rich-edit control calls "numbering: bullet". Numbered paragraphs
 // are not bulleted.
-inline bool isBulleted(const QTextBlock& block) { return listKindOf(block) == ListKind::Bullet; }
+inline bool isBulleted(const QTextBlock& block)
+{
+    return listKindOf(block) == ListKind::Bullet;
+}
 
 // Alignment as a rich-edit control numbers it: 0 left, 1 right, 2 centre,
 // 3 justified.
@@ -29,7 +32,10 @@ class ListBuilder {
 public:
     static constexpr int kMaxItems = 256;
 
-    explicit ListBuilder(const QTextListFormat& format) : m_format(format) {}
+    explicit ListBuilder(const QTextListFormat& format)
+        : m_format(format)
+    {
+    }
     void add(const QTextBlock& block);
     const QTextListFormat& format() const { return m_format; }
 

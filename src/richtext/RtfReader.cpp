@@ -24,31 +24,89 @@ namespace {
 // Deeper groups than this share the deepest state; a file of nothing but
 // "{" must not cost a state per byte.
 constexpr std::size_t kMaxGroupDepth = 20000;
-constexpr int kMaxHalfPoints = 3276;   // 1638 points, the largest a rich-edit control takes
+constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest a rich-edit control takes
 constexpr int kMaxIndentTwips = 31680; // 22 inches
 constexpr int kMaxListLevel = 8;
 
 enum class Keyword {
     Unknown,
     // document
-    Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, UnicodeSkip, Unicode,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCodePage,
+    DefaultFont,
+    UnicodeSkip,
+    Unicode,
     // destinations
-    FontTable, ColorTable, ListTable, ListOverrideTable, NumberingText, Numbering, SkipDestination,
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverrideTable,
+    NumberingText,
+    Numbering,
+    SkipDestination,
     // font and colour tables
-    Font, FontCharset, FontCodePage, Red, Green, Blue,
+    Font,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
     // character properties
-    Plain, Bold, Italic, Underline, UnderlineNone, Strike, FontSize, ColourIndex, Hidden,
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    FontSize,
+    ColourIndex,
+    Hidden,
     // paragraph properties
-    ParagraphDefaults, AlignLeft, AlignRight, AlignCentre, AlignJustify, LeftIndent, FirstIndent,
-    RightIndent, ListOverrideIndex, ListLevel,
+    ParagraphDefaults,
+    AlignLeft,
+    AlignRight,
+    AlignCentre,
+    AlignJustify,
+    LeftIndent,
+    FirstIndent,
+    RightIndent,
+    ListOverrideIndex,
+    ListLevel,
     // old-style numbering (\pn)
-    NumberingBullet, NumberingBody, NumberingContinue, NumberingOutline, NumberingDecimal,
-    NumberingUpperLetter, NumberingLowerLetter, NumberingUpperRoman, NumberingLowerRoman,
+    NumberingBullet,
+    NumberingBody,
+    NumberingContinue,
+    NumberingOutline,
+    NumberingDecimal,
+    NumberingUpperLetter,
+    NumberingLowerLetter,
+    NumberingUpperRoman,
+    NumberingLowerRoman,
     // list table
-    List, ListLevelDefinition, LevelNumberFormat, ListId, ListOverride,
+    List,
+    ListLevelDefinition,
+    LevelNumberFormat,
+    ListId,
+    ListOverride,
     // breaks and special characters
-    Paragraph, LineBreak, Tab, Cell, EmDash, EnDash, LeftQuote, RightQuote, LeftDoubleQuote,
-    RightDoubleQuote, BulletChar, EmSpace, EnSpace, QuarterEmSpace, ZeroWidthJoiner,
+    Paragraph,
+    LineBreak,
+    Tab,
+    Cell,
+    EmDash,
+    EnDash,
+    LeftQuote,
+    RightQuote,
+    LeftDoubleQuote,
+    RightDoubleQuote,
+    BulletChar,
+    EmSpace,
+    EnSpace,
+    QuarterEmSpace,
+    ZeroWidthJoiner,
     ZeroWidthNonJoiner,
 };
 
@@ -56,58 +114,167 @@ const std::unordered_map<std::string_view, Keyword>& keywordTable()
 {
     static const std::unordered_map<std::string_view, Keyword> table = [] {
         std::unordered_map<std::string_view, Keyword> t = {
-            {"ansi", Keyword::Ansi}, {"mac", Keyword::Mac}, {"pc", Keyword::Pc}, {"pca", Keyword::Pca},
-            {"ansicpg", Keyword::AnsiCodePage}, {"deff", Keyword::DefaultFont},
-            {"uc", Keyword::UnicodeSkip}, {"u", Keyword::Unicode},
-            {"fonttbl", Keyword::FontTable}, {"colortbl", Keyword::ColorTable},
-            {"listtable", Keyword::ListTable}, {"listoverridetable", Keyword::ListOverrideTable},
-            {"pntext", Keyword::NumberingText}, {"listtext", Keyword::NumberingText},
+            {"ansi", Keyword::Ansi},
+            {"mac", Keyword::Mac},
+            {"pc", Keyword::Pc},
+            {"pca", Keyword::Pca},
+            {"ansicpg", Keyword::AnsiCodePage},
+            {"deff", Keyword::DefaultFont},
+            {"uc", Keyword::UnicodeSkip},
+            {"u", Keyword::Unicode},
+            {"fonttbl", Keyword::FontTable},
+            {"colortbl", Keyword::ColorTable},
+            {"listtable", Keyword::ListTable},
+            {"listoverridetable", Keyword::ListOverrideTable},
+            {"pntext", Keyword::NumberingText},
+            {"listtext", Keyword::NumberingText},
             {"pn", Keyword::Numbering},
-            {"f", Keyword::Font}, {"fcharset", Keyword::FontCharset}, {"cpg", Keyword::FontCodePage},
-            {"red", Keyword::Red}, {"green", Keyword::Green}, {"blue", Keyword::Blue},
-            {"plain", Keyword::Plain}, {"b", Keyword::Bold}, {"i", Keyword::Italic},
-            {"ulnone", Keyword::UnderlineNone}, {"strike", Keyword::Strike}, {"striked", Keyword::Strike},
-            {"fs", Keyword::FontSize}, {"cf", Keyword::ColourIndex}, {"v", Keyword::Hidden},
-            {"pard", Keyword::ParagraphDefaults}, {"ql", Keyword::AlignLeft}, {"qr", Keyword::AlignRight},
-            {"qc", Keyword::AlignCentre}, {"qj", Keyword::AlignJustify}, {"qd", Keyword::AlignJustify},
-            {"li", Keyword::LeftIndent}, {"fi", Keyword::FirstIndent}, {"ri", Keyword::RightIndent},
-            {"ls", Keyword::ListOverrideIndex}, {"ilvl", Keyword::ListLevel},
-            {"pnlvlblt", Keyword::NumberingBullet}, {"pnlvlbody", Keyword::NumberingBody},
-            {"pnlvlcont", Keyword::NumberingContinue}, {"pnlvl", Keyword::NumberingOutline},
-            {"pndec", Keyword::NumberingDecimal}, {"pnucltr", Keyword::NumberingUpperLetter},
-            {"pnlcltr", Keyword::NumberingLowerLetter}, {"pnucrm", Keyword::NumberingUpperRoman},
+            {"f", Keyword::Font},
+            {"fcharset", Keyword::FontCharset},
+            {"cpg", Keyword::FontCodePage},
+            {"red", Keyword::Red},
+            {"green", Keyword::Green},
+            {"blue", Keyword::Blue},
+            {"plain", Keyword::Plain},
+            {"b", Keyword::Bold},
+            {"i", Keyword::Italic},
+            {"ulnone", Keyword::UnderlineNone},
+            {"strike", Keyword::Strike},
+            {"striked", Keyword::Strike},
+            {"fs", Keyword::FontSize},
+            {"cf", Keyword::ColourIndex},
+            {"v", Keyword::Hidden},
+            {"pard", Keyword::ParagraphDefaults},
+            {"ql", Keyword::AlignLeft},
+            {"qr", Keyword::AlignRight},
+            {"qc", Keyword::AlignCentre},
+            {"qj", Keyword::AlignJustify},
+            {"qd", Keyword::AlignJustify},
+            {"li", Keyword::LeftIndent},
+            {"fi", Keyword::FirstIndent},
+            {"ri", Keyword::RightIndent},
+            {"ls", Keyword::ListOverrideIndex},
+            {"ilvl", Keyword::ListLevel},
+            {"pnlvlblt", Keyword::NumberingBullet},
+            {"pnlvlbody", Keyword::NumberingBody},
+            {"pnlvlcont", Keyword::NumberingContinue},
+            {"pnlvl", Keyword::NumberingOutline},
+            {"pndec", Keyword::NumberingDecimal},
+            {"pnucltr", Keyword::NumberingUpperLetter},
+            {"pnlcltr", Keyword::NumberingLowerLetter},
+            {"pnucrm", Keyword::NumberingUpperRoman},
             {"pnlcrm", Keyword::NumberingLowerRoman},
-            {"list", Keyword::List}, {"listlevel", Keyword::ListLevelDefinition},
-            {"levelnfc", Keyword::LevelNumberFormat}, {"levelnfcn", Keyword::LevelNumberFormat},
-            {"listid", Keyword::ListId}, {"listoverride", Keyword::ListOverride},
-            {"par", Keyword::Paragraph}, {"sect", Keyword::Paragraph}, {"page", Keyword::Paragraph},
-            {"row", Keyword::Paragraph}, {"line", Keyword::LineBreak}, {"tab", Keyword::Tab},
-            {"cell", Keyword::Cell}, {"nestcell", Keyword::Cell},
-            {"emdash", Keyword::EmDash}, {"endash", Keyword::EnDash}, {"lquote", Keyword::LeftQuote},
-            {"rquote", Keyword::RightQuote}, {"ldblquote", Keyword::LeftDoubleQuote},
-            {"rdblquote", Keyword::RightDoubleQuote}, {"bullet", Keyword::BulletChar},
-            {"emspace", Keyword::EmSpace}, {"enspace", Keyword::EnSpace},
-            {"qmspace", Keyword::QuarterEmSpace}, {"zwj", Keyword::ZeroWidthJoiner},
+            {"list", Keyword::List},
+            {"listlevel", Keyword::ListLevelDefinition},
+            {"levelnfc", Keyword::LevelNumberFormat},
+            {"levelnfcn", Keyword::LevelNumberFormat},
+            {"listid", Keyword::ListId},
+            {"listoverride", Keyword::ListOverride},
+            {"par", Keyword::Paragraph},
+            {"sect", Keyword::Paragraph},
+            {"page", Keyword::Paragraph},
+            {"row", Keyword::Paragraph},
+            {"line", Keyword::LineBreak},
+            {"tab", Keyword::Tab},
+            {"cell", Keyword::Cell},
+            {"nestcell", Keyword::Cell},
+            {"emdash", Keyword::EmDash},
+            {"endash", Keyword::EnDash},
+            {"lquote", Keyword::LeftQuote},
+            {"rquote", Keyword::RightQuote},
+            {"ldblquote", Keyword::LeftDoubleQuote},
+            {"rdblquote", Keyword::RightDoubleQuote},
+            {"bullet", Keyword::BulletChar},
+            {"emspace", Keyword::EmSpace},
+            {"enspace", Keyword::EnSpace},
+            {"qmspace", Keyword::QuarterEmSpace},
+            {"zwj", Keyword::ZeroWidthJoiner},
             {"zwnj", Keyword::ZeroWidthNonJoiner},
         };
-        for (std::string_view underline : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb",
-                                           "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash",
-                                           "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave",
-                                           "ulw", "ulwave"})
+        for (std::string_view underline :
+             {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
+              "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             t.emplace(underline, Keyword::Underline);
         // Destinations whose content is not text of the description.
-        for (std::string_view skipped :
-             {"info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
-              "footerl", "footerr", "footerf", "footnote", "stylesheet", "fldinst", "pntxtb",
-              "pntxta", "pnseclvl", "xe", "tc", "txe", "annotation", "atnid", "atnauthor",
-              "atntime", "atnref", "atndate", "atnicn", "bkmkstart", "bkmkend", "comment",
-              "doccomm", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "template",
-              "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles",
-              "datastore", "xmlnstbl", "nonshppict", "shp", "shpinst", "filetbl", "pgdsctbl",
-              "listpicture", "objdata", "datafield", "formfield", "userprops", "falt", "panose",
-              "keywords", "subject", "author", "operator", "title", "company", "manager",
-              "category", "listname", "leveltext", "levelnumbers", "defchp", "defpap", "mmathPr",
-              "wgrffmtfilter", "passwordhash", "protusertbl", "fchars", "lchars", "ud", "upr"})
+        for (std::string_view skipped : {"info",
+                                         "pict",
+                                         "object",
+                                         "header",
+                                         "headerl",
+                                         "headerr",
+                                         "headerf",
+                                         "footer",
+                                         "footerl",
+                                         "footerr",
+                                         "footerf",
+                                         "footnote",
+                                         "stylesheet",
+                                         "fldinst",
+                                         "pntxtb",
+                                         "pntxta",
+                                         "pnseclvl",
+                                         "xe",
+                                         "tc",
+                                         "txe",
+                                         "annotation",
+                                         "atnid",
+                                         "atnauthor",
+                                         "atntime",
+                                         "atnref",
+                                         "atndate",
+                                         "atnicn",
+                                         "bkmkstart",
+                                         "bkmkend",
+                                         "comment",
+                                         "doccomm",
+                                         "ftnsep",
+                                         "ftnsepc",
+                                         "ftncn",
+                                         "aftnsep",
+                                         "aftnsepc",
+                                         "aftncn",
+                                         "template",
+                                         "revtbl",
+                                         "rsidtbl",
+                                         "generator",
+                                         "themedata",
+                                         "colorschememapping",
+                                         "latentstyles",
+                                         "datastore",
+                                         "xmlnstbl",
+                                         "nonshppict",
+                                         "shp",
+                                         "shpinst",
+                                         "filetbl",
+                                         "pgdsctbl",
+                                         "listpicture",
+                                         "objdata",
+                                         "datafield",
+                                         "formfield",
+                                         "userprops",
+                                         "falt",
+                                         "panose",
+                                         "keywords",
+                                         "subject",
+                                         "author",
+                                         "operator",
+                                         "title",
+                                         "company",
+                                         "manager",
+                                         "category",
+                                         "listname",
+                                         "leveltext",
+                                         "levelnumbers",
+                                         "defchp",
+                                         "defpap",
+                                         "mmathPr",
+                                         "wgrffmtfilter",
+                                         "passwordhash",
+                                         "protusertbl",
+                                         "fchars",
+                                         "lchars",
+                                         "ud",
+                                         "upr"})
             t.emplace(skipped, Keyword::SkipDestination);
         return t;
     }();
@@ -122,7 +289,14 @@ Keyword lookup(QByteArrayView word)
 }
 
 enum class Destination : quint8 {
-    Text, Skip, FontTable, ColorTable, ListTable, ListOverrideTable, NumberingText, Numbering,
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverrideTable,
+    NumberingText,
+    Numbering,
 };
 
 struct CharState {
@@ -143,9 +317,9 @@ struct ParaState {
     int leftIndent = 0;
     int firstIndent = 0;
     int rightIndent = 0;
-    ListKind numbering = ListKind::None;        // from \pn
+    ListKind numbering = ListKind::None; // from \pn
     ListKind numberingStyle = ListKind::Decimal; // \pndec and friends
-    int listOverride = 0;                        // \ls, the word-processor way
+    int listOverride = 0; // \ls, the word-processor way
     int listLevel = 0;
 
     bool hasList() const { return numbering != ListKind::None || listOverride > 0; }
@@ -181,20 +355,32 @@ struct ListOverride {
 ListKind listKindForNumberFormat(int nfc)
 {
     switch (nfc) {
-    case 0: return ListKind::Decimal;
-    case 1: return ListKind::UpperRoman;
-    case 2: return ListKind::LowerRoman;
-    case 3: return ListKind::UpperAlpha;
-    case 4: return ListKind::LowerAlpha;
-    case 23: return ListKind::Bullet;
-    case 255: return ListKind::None;
-    default: return ListKind::Decimal;
+    case 0:
+        return ListKind::Decimal;
+    case 1:
+        return ListKind::UpperRoman;
+    case 2:
+        return ListKind::LowerRoman;
+    case 3:
+        return ListKind::UpperAlpha;
+    case 4:
+        return ListKind::LowerAlpha;
+    case 23:
+        return ListKind::Bullet;
+    case 255:
+        return ListKind::None;
+    default:
+        return ListKind::Decimal;
     }
 }
 
 class Reader {
 public:
-    explicit Reader(QTextDocument& document) : m_document(document), m_cursor(&document) {}
+    explicit Reader(QTextDocument& document)
+        : m_document(document)
+        , m_cursor(&document)
+    {
+    }
 
     void read(QByteArrayView data);
 
@@ -238,8 +424,8 @@ private:
     QTextCursor m_cursor;
 
     std::vector<Group> m_groups;
-    int m_excessDepth = 0;  // groups beyond kMaxGroupDepth
-    int m_skipDepth = 0;    // groups nested inside a skipped destination
+    int m_excessDepth = 0; // groups beyond kMaxGroupDepth
+    int m_skipDepth = 0; // groups nested inside a skipped destination
     bool m_starPending = false;
     int m_unicodeSkipLeft = 0;
     QChar m_highSurrogate;
@@ -254,8 +440,8 @@ private:
     int m_entryFont = -1;
     int m_entryCharset = -1;
     int m_entryCodePage = 0;
-    QByteArray m_entryName;     // its bytes since the last \uN
-    QString m_entryNameText;    // what came before them, decoded
+    QByteArray m_entryName; // its bytes since the last \uN
+    QString m_entryNameText; // what came before them, decoded
 
     // Colour table: an invalid colour stands for "automatic".
     std::vector<QColor> m_colours;
@@ -458,10 +644,18 @@ void Reader::controlWord(const RtfToken& token)
 
     switch (keyword) {
     // Document ----------------------------------------------------------
-    case Keyword::Ansi: setDocumentCodePage(1252); break;
-    case Keyword::Mac: setDocumentCodePage(10000); break;
-    case Keyword::Pc: setDocumentCodePage(437); break;
-    case Keyword::Pca: setDocumentCodePage(850); break;
+    case Keyword::Ansi:
+        setDocumentCodePage(1252);
+        break;
+    case Keyword::Mac:
+        setDocumentCodePage(10000);
+        break;
+    case Keyword::Pc:
+        setDocumentCodePage(437);
+        break;
+    case Keyword::Pca:
+        setDocumentCodePage(850);
+        break;
     case Keyword::AnsiCodePage:
         if (has && codepages::isSupported(param))
             setDocumentCodePage(param);
@@ -486,15 +680,21 @@ void Reader::controlWord(const RtfToken& token)
         break;
 
     // Destinations --------------------------------------------------------
-    case Keyword::FontTable: setDestination(Destination::FontTable); break;
+    case Keyword::FontTable:
+        setDestination(Destination::FontTable);
+        break;
     case Keyword::ColorTable:
         setDestination(Destination::ColorTable);
         m_colours.clear();
         m_formatCache.clear();
         m_red = m_green = m_blue = -1;
         break;
-    case Keyword::ListTable: setDestination(Destination::ListTable); break;
-    case Keyword::ListOverrideTable: setDestination(Destination::ListOverrideTable); break;
+    case Keyword::ListTable:
+        setDestination(Destination::ListTable);
+        break;
+    case Keyword::ListOverrideTable:
+        setDestination(Destination::ListOverrideTable);
+        break;
     case Keyword::NumberingText:
         if (destination == Destination::Text)
             setDestination(Destination::NumberingText);
@@ -507,7 +707,9 @@ void Reader::controlWord(const RtfToken& token)
         else
             setDestination(Destination::Skip);
         break;
-    case Keyword::SkipDestination: setDestination(Destination::Skip); break;
+    case Keyword::SkipDestination:
+        setDestination(Destination::Skip);
+        break;
 
     // Font table, colour table, list tables --------------------------------
     case Keyword::Font:
@@ -532,9 +734,18 @@ void Reader::controlWord(const RtfToken& token)
         if (destination == Destination::FontTable && has)
             m_entryCodePage = param;
         break;
-    case Keyword::Red: if (has) m_red = qBound(0, param, 255); break;
-    case Keyword::Green: if (has) m_green = qBound(0, param, 255); break;
-    case Keyword::Blue: if (has) m_blue = qBound(0, param, 255); break;
+    case Keyword::Red:
+        if (has)
+            m_red = qBound(0, param, 255);
+        break;
+    case Keyword::Green:
+        if (has)
+            m_green = qBound(0, param, 255);
+        break;
+    case Keyword::Blue:
+        if (has)
+            m_blue = qBound(0, param, 255);
+        break;
     case Keyword::List:
         if (destination == Destination::ListTable)
             m_listDefinitions.push_back({});
@@ -570,23 +781,47 @@ void Reader::controlWord(const RtfToken& token)
         group.chr = CharState{};
         group.chr.font = m_defaultFont;
         break;
-    case Keyword::Bold: group.chr.bold = on; break;
-    case Keyword::Italic: group.chr.italic = on; break;
-    case Keyword::Underline: group.chr.underline = on; break;
-    case Keyword::UnderlineNone: group.chr.underline = false; break;
-    case Keyword::Strike: group.chr.strike = on; break;
-    case Keyword::Hidden: group.chr.hidden = on; break;
+    case Keyword::Bold:
+        group.chr.bold = on;
+        break;
+    case Keyword::Italic:
+        group.chr.italic = on;
+        break;
+    case Keyword::Underline:
+        group.chr.underline = on;
+        break;
+    case Keyword::UnderlineNone:
+        group.chr.underline = false;
+        break;
+    case Keyword::Strike:
+        group.chr.strike = on;
+        break;
+    case Keyword::Hidden:
+        group.chr.hidden = on;
+        break;
     case Keyword::FontSize:
         group.chr.halfPoints = (has && param > 0) ? qMin(param, kMaxHalfPoints) : 24;
         break;
-    case Keyword::ColourIndex: group.chr.colour = has ? qMax(0, param) : 0; break;
+    case Keyword::ColourIndex:
+        group.chr.colour = has ? qMax(0, param) : 0;
+        break;
 
     // Paragraph properties -------------------------------------------------
-    case Keyword::ParagraphDefaults: group.para = ParaState{}; break;
-    case Keyword::AlignLeft: group.para.alignment = 0; break;
-    case Keyword::AlignRight: group.para.alignment = 1; break;
-    case Keyword::AlignCentre: group.para.alignment = 2; break;
-    case Keyword::AlignJustify: group.para.alignment = 3; break;
+    case Keyword::ParagraphDefaults:
+        group.para = ParaState{};
+        break;
+    case Keyword::AlignLeft:
+        group.para.alignment = 0;
+        break;
+    case Keyword::AlignRight:
+        group.para.alignment = 1;
+        break;
+    case Keyword::AlignCentre:
+        group.para.alignment = 2;
+        break;
+    case Keyword::AlignJustify:
+        group.para.alignment = 3;
+        break;
     case Keyword::LeftIndent:
         group.para.leftIndent = qBound(-kMaxIndentTwips, has ? param : 0, kMaxIndentTwips);
         break;
@@ -606,24 +841,30 @@ void Reader::controlWord(const RtfToken& token)
             group.para.listOverride = has ? qMax(0, param) : 0;
         }
         break;
-    case Keyword::ListLevel: group.para.listLevel = has ? qBound(0, param, kMaxListLevel) : 0; break;
+    case Keyword::ListLevel:
+        group.para.listLevel = has ? qBound(0, param, kMaxListLevel) : 0;
+        break;
 
-    case Keyword::NumberingBullet: group.para.numbering = ListKind::Bullet; break;
+    case Keyword::NumberingBullet:
+        group.para.numbering = ListKind::Bullet;
+        break;
     case Keyword::NumberingBody:
     case Keyword::NumberingOutline:
         group.para.numbering = group.para.numberingStyle;
         break;
-    case Keyword::NumberingContinue: group.para.numbering = ListKind::None; break;
+    case Keyword::NumberingContinue:
+        group.para.numbering = ListKind::None;
+        break;
     case Keyword::NumberingDecimal:
     case Keyword::NumberingUpperLetter:
     case Keyword::NumberingLowerLetter:
     case Keyword::NumberingUpperRoman:
     case Keyword::NumberingLowerRoman: {
-        const ListKind kind = keyword == Keyword::NumberingDecimal ? ListKind::Decimal
-            : keyword == Keyword::NumberingUpperLetter             ? ListKind::UpperAlpha
-            : keyword == Keyword::NumberingLowerLetter             ? ListKind::LowerAlpha
-            : keyword == Keyword::NumberingUpperRoman              ? ListKind::UpperRoman
-                                                                   : ListKind::LowerRoman;
+        const ListKind kind = keyword == Keyword::NumberingDecimal       ? ListKind::Decimal
+                              : keyword == Keyword::NumberingUpperLetter ? ListKind::UpperAlpha
+                              : keyword == Keyword::NumberingLowerLetter ? ListKind::LowerAlpha
+                              : keyword == Keyword::NumberingUpperRoman  ? ListKind::UpperRoman
+                                                                         : ListKind::LowerRoman;
         group.para.numberingStyle = kind;
         if (group.para.numbering != ListKind::None && group.para.numbering != ListKind::Bullet)
             group.para.numbering = kind;
@@ -635,30 +876,61 @@ void Reader::controlWord(const RtfToken& token)
         if (destination == Destination::Text)
             endParagraph();
         break;
-    case Keyword::LineBreak: character(QChar::LineSeparator); break;
+    case Keyword::LineBreak:
+        character(QChar::LineSeparator);
+        break;
     case Keyword::Tab:
-    case Keyword::Cell: character(u'\t'); break;
-    case Keyword::EmDash: character(QChar(0x2014)); break;
-    case Keyword::EnDash: character(QChar(0x2013)); break;
-    case Keyword::LeftQuote: character(QChar(0x2018)); break;
-    case Keyword::RightQuote: character(QChar(0x2019)); break;
-    case Keyword::LeftDoubleQuote: character(QChar(0x201C)); break;
-    case Keyword::RightDoubleQuote: character(QChar(0x201D)); break;
-    case Keyword::BulletChar: character(QChar(0x2022)); break;
-    case Keyword::EmSpace: character(QChar(0x2003)); break;
-    case Keyword::EnSpace: character(QChar(0x2002)); break;
-    case Keyword::QuarterEmSpace: character(QChar(0x2005)); break;
-    case Keyword::ZeroWidthJoiner: character(QChar(0x200D)); break;
-    case Keyword::ZeroWidthNonJoiner: character(QChar(0x200C)); break;
+    case Keyword::Cell:
+        character(u'\t');
+        break;
+    case Keyword::EmDash:
+        character(QChar(0x2014));
+        break;
+    case Keyword::EnDash:
+        character(QChar(0x2013));
+        break;
+    case Keyword::LeftQuote:
+        character(QChar(0x2018));
+        break;
+    case Keyword::RightQuote:
+        character(QChar(0x2019));
+        break;
+    case Keyword::LeftDoubleQuote:
+        character(QChar(0x201C));
+        break;
+    case Keyword::RightDoubleQuote:
+        character(QChar(0x201D));
+        break;
+    case Keyword::BulletChar:
+        character(QChar(0x2022));
+        break;
+    case Keyword::EmSpace:
+        character(QChar(0x2003));
+        break;
+    case Keyword::EnSpace:
+        character(QChar(0x2002));
+        break;
+    case Keyword::QuarterEmSpace:
+        character(QChar(0x2005));
+        break;
+    case Keyword::ZeroWidthJoiner:
+        character(QChar(0x200D));
+        break;
+    case Keyword::ZeroWidthNonJoiner:
+        character(QChar(0x200C));
+        break;
 
-    case Keyword::Unknown: break;
+    case Keyword::Unknown:
+        break;
     }
 }
 
 void Reader::controlSymbol(char symbol)
 {
     switch (symbol) {
-    case '*': m_starPending = true; return;
+    case '*':
+        m_starPending = true;
+        return;
     case '\\':
     case '{':
     case '}': {
@@ -667,11 +939,20 @@ void Reader::controlSymbol(char symbol)
         bytes(QByteArrayView(&c, 1));
         return;
     }
-    case '~': character(QChar(0x00A0)); break;
-    case '-': character(QChar(0x00AD)); break;
-    case '_': character(QChar(0x2011)); break;
-    case '\t': character(u'\t'); break;
-    default: break;
+    case '~':
+        character(QChar(0x00A0));
+        break;
+    case '-':
+        character(QChar(0x00AD));
+        break;
+    case '_':
+        character(QChar(0x2011));
+        break;
+    case '\t':
+        character(u'\t');
+        break;
+    default:
+        break;
     }
     m_starPending = false;
 }
@@ -709,9 +990,14 @@ void Reader::bytes(QByteArrayView data)
             character(codepages::toUnicode(cp, static_cast<unsigned char>(b)));
         break;
     }
-    case Destination::FontTable: fontTableBytes(data); break;
-    case Destination::ColorTable: colourTableBytes(data); break;
-    default: break;
+    case Destination::FontTable:
+        fontTableBytes(data);
+        break;
+    case Destination::ColorTable:
+        colourTableBytes(data);
+        break;
+    default:
+        break;
     }
 }
 
@@ -729,8 +1015,8 @@ QString Reader::decodeEntryName() const
 {
     // The name is text even in a symbol font.
     int nameCodePage = (m_entryCodePage > 0 && codepages::isSupported(m_entryCodePage))
-        ? m_entryCodePage
-        : codepages::codePageForCharset(m_entryCharset, m_documentCodePage);
+                           ? m_entryCodePage
+                           : codepages::codePageForCharset(m_entryCharset, m_documentCodePage);
     if (nameCodePage == codepages::Symbol)
         nameCodePage = m_documentCodePage;
     QString name;
@@ -761,8 +1047,8 @@ void Reader::commitFont()
     FontEntry entry;
     entry.family = name;
     entry.codePage = (m_entryCodePage > 0 && codepages::isSupported(m_entryCodePage))
-        ? m_entryCodePage
-        : codepages::codePageForFont(m_entryCharset, name, m_documentCodePage);
+                         ? m_entryCodePage
+                         : codepages::codePageForFont(m_entryCharset, name, m_documentCodePage);
     m_fonts.insert(m_entryFont, entry);
     m_formatCache.clear();
     m_currentFontCodePageFor = -2;
@@ -849,7 +1135,8 @@ void Reader::resolveNumberingText()
     if (state().para.hasList())
         return;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool paired = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool paired =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         if (paired) {
             textCharacter(text.at(i));
             textCharacter(text.at(++i));
@@ -902,10 +1189,18 @@ QTextBlockFormat Reader::blockFormat(const ParaState& para) const
 {
     QTextBlockFormat format;
     switch (para.alignment) {
-    case 1: format.setAlignment(Qt::AlignRight); break;
-    case 2: format.setAlignment(Qt::AlignHCenter); break;
-    case 3: format.setAlignment(Qt::AlignJustify); break;
-    default: format.setAlignment(Qt::AlignLeft); break;
+    case 1:
+        format.setAlignment(Qt::AlignRight);
+        break;
+    case 2:
+        format.setAlignment(Qt::AlignHCenter);
+        break;
+    case 3:
+        format.setAlignment(Qt::AlignJustify);
+        break;
+    default:
+        format.setAlignment(Qt::AlignLeft);
+        break;
     }
     // List paragraphs take their indent from the list; the indents a
     // producer writes for them only make room for the bullet.

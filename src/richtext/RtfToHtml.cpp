@@ -59,8 +59,8 @@ Attributes attributesOf(const QTextCharFormat& format, const QFont& documentFont
     result.italic = a.italic;
     result.underline = a.underline;
     if (a.colour)
-        result.colour = quint32(qRed(*a.colour)) | quint32(qGreen(*a.colour)) << 8
-            | quint32(qBlue(*a.colour)) << 16;
+        result.colour =
+            quint32(qRed(*a.colour)) | quint32(qGreen(*a.colour)) << 8 | quint32(qBlue(*a.colour)) << 16;
     // The control reports whole points, cut.
     result.points = int(a.pointSize);
     return result;
@@ -153,27 +153,53 @@ void appendFontOpening(QString& out, int size, quint32 colour)
 QString paragraphOpening(int alignment)
 {
     switch (alignment) {
-    case 0: return QStringLiteral("<p align=\"left\">");
-    case 1: return QStringLiteral("<p align=\"right\">");
-    case 2: return QStringLiteral("<p align=\"center\">");
-    default: return QString();
+    case 0:
+        return QStringLiteral("<p align=\"left\">");
+    case 1:
+        return QStringLiteral("<p align=\"right\">");
+    case 2:
+        return QStringLiteral("<p align=\"center\">");
+    default:
+        return QString();
     }
 }
 
 void appendReplaced(QString& out, QChar c)
 {
     switch (c.unicode()) {
-    case u'"': out += QLatin1String("&quot;"); break;
-    case u'<': out += QLatin1String("&lt;"); break;
-    case u'>': out += QLatin1String("&gt;"); break;
-    case u'ä': out += QLatin1String("&auml;"); break;
-    case u'Ä': out += QLatin1String("&Auml;"); break;
-    case u'ö': out += QLatin1String("&ouml;"); break;
-    case u'Ö': out += QLatin1String("&Ouml;"); break;
-    case u'ü': out += QLatin1String("&uuml;"); break;
-    case u'Ü': out += QLatin1String("&Uuml;"); break;
-    case u'ß': out += QLatin1String("&szlig;"); break;
-    default: out += c; break;
+    case u'"':
+        out += QLatin1String("&quot;");
+        break;
+    case u'<':
+        out += QLatin1String("&lt;");
+        break;
+    case u'>':
+        out += QLatin1String("&gt;");
+        break;
+    case u'ä':
+        out += QLatin1String("&auml;");
+        break;
+    case u'Ä':
+        out += QLatin1String("&Auml;");
+        break;
+    case u'ö':
+        out += QLatin1String("&ouml;");
+        break;
+    case u'Ö':
+        out += QLatin1String("&Ouml;");
+        break;
+    case u'ü':
+        out += QLatin1String("&uuml;");
+        break;
+    case u'Ü':
+        out += QLatin1String("&Uuml;");
+        break;
+    case u'ß':
+        out += QLatin1String("&szlig;");
+        break;
+    default:
+        out += c;
+        break;
     }
 }
 
@@ -202,7 +228,10 @@ private:
 
 class Converter {
 public:
-    explicit Converter(const ControlText& text) : m_text(text) {}
+    explicit Converter(const ControlText& text)
+        : m_text(text)
+    {
+    }
     QString run();
 
 private:
@@ -225,8 +254,8 @@ QString Converter::run()
     const std::size_t n = m_text.positions.size();
     m_out.reserve(qsizetype(n * 2 + 128));
 
-    const Attributes& first = n > 0 ? m_text.attributes[std::size_t(m_text.positions[0].attributes)]
-                                    : m_text.atEnd;
+    const Attributes& first =
+        n > 0 ? m_text.attributes[std::size_t(m_text.positions[0].attributes)] : m_text.atEnd;
     m_colour = first.colour;
     m_size = htmlFontSize(first.points);
     const int alignment = m_text.paragraphs[n > 0 ? std::size_t(m_text.positions[0].paragraph) : 0].alignment;
@@ -238,8 +267,8 @@ QString Converter::run()
     const int lastParagraph = int(m_text.paragraphs.size()) - 1;
     for (std::size_t i = 0; i <= n; ++i) {
         const bool atEnd = i == n;
-        const Attributes& a = atEnd ? m_text.atEnd
-                                    : m_text.attributes[std::size_t(m_text.positions[i].attributes)];
+        const Attributes& a =
+            atEnd ? m_text.atEnd : m_text.attributes[std::size_t(m_text.positions[i].attributes)];
         const int line = atEnd ? lastLine : m_text.positions[i].line;
         const Paragraph& paragraph =
             m_text.paragraphs[std::size_t(atEnd ? lastParagraph : m_text.positions[i].paragraph)];
@@ -268,10 +297,13 @@ QString Converter::run()
         // catches up. When every kind is in step already, the walk would
         // append nothing.
         const bool inStep = a.bold == m_bold && a.italic == m_italic && a.underline == m_underline
-            && a.colour == m_colour && htmlFontSize(a.points) == m_size && paragraph.bulleted == m_listItem;
+                            && a.colour == m_colour && htmlFontSize(a.points) == m_size
+                            && paragraph.bulleted == m_listItem;
         for (int position = 0; position < 6 && !inStep; ++position) {
             switch (m_kinds.at(position)) {
-            case Bold: toggle(a.bold, m_bold, Bold, QLatin1String("<b>"), QLatin1String("</b>")); break;
+            case Bold:
+                toggle(a.bold, m_bold, Bold, QLatin1String("<b>"), QLatin1String("</b>"));
+                break;
             case Italic:
                 toggle(a.italic, m_italic, Italic, QLatin1String("<i>"), QLatin1String("</i>"));
                 break;
@@ -296,7 +328,8 @@ QString Converter::run()
                 }
                 break;
             case ListItem:
-                toggle(paragraph.bulleted, m_listItem, ListItem, QLatin1String("<li>"), QLatin1String("</li>"));
+                toggle(paragraph.bulleted, m_listItem, ListItem, QLatin1String("<li>"),
+                       QLatin1String("</li>"));
                 break;
             }
         }
@@ -307,12 +340,26 @@ QString Converter::run()
 
     for (const int kind : m_kinds) {
         switch (kind) {
-        case Bold: if (m_bold) m_out += QLatin1String("</b>"); break;
-        case Italic: if (m_italic) m_out += QLatin1String("</i>"); break;
-        case Underline: if (m_underline) m_out += QLatin1String("</u>"); break;
-        case Colour: m_out += QLatin1String("</font>"); break;
-        case ListItem: m_out += QLatin1String("</li>"); break;
-        default: break;
+        case Bold:
+            if (m_bold)
+                m_out += QLatin1String("</b>");
+            break;
+        case Italic:
+            if (m_italic)
+                m_out += QLatin1String("</i>");
+            break;
+        case Underline:
+            if (m_underline)
+                m_out += QLatin1String("</u>");
+            break;
+        case Colour:
+            m_out += QLatin1String("</font>");
+            break;
+        case ListItem:
+            m_out += QLatin1String("</li>");
+            break;
+        default:
+            break;
         }
     }
     m_out += QLatin1String("</p>");
@@ -336,11 +383,23 @@ void Converter::closeInlineTags()
 {
     for (const int kind : m_kinds) {
         switch (kind) {
-        case Bold: if (m_bold) m_out += QLatin1String("</b>"); break;
-        case Italic: if (m_italic) m_out += QLatin1String("</i>"); break;
-        case Underline: if (m_underline) m_out += QLatin1String("</u>"); break;
-        case Colour: m_out += QLatin1String("</font>"); break;
-        default: break;
+        case Bold:
+            if (m_bold)
+                m_out += QLatin1String("</b>");
+            break;
+        case Italic:
+            if (m_italic)
+                m_out += QLatin1String("</i>");
+            break;
+        case Underline:
+            if (m_underline)
+                m_out += QLatin1String("</u>");
+            break;
+        case Colour:
+            m_out += QLatin1String("</font>");
+            break;
+        default:
+            break;
         }
     }
     m_bold = m_italic = m_underline = false;
@@ -350,12 +409,18 @@ void Converter::closeInlineTags()
 
 int htmlFontSize(int points)
 {
-    if (points < 0 || points >= 25) return 7;
-    if (points <= 7) return 1;
-    if (points <= 10) return 2;
-    if (points <= 13) return 3;
-    if (points <= 16) return 4;
-    if (points <= 20) return 5;
+    if (points < 0 || points >= 25)
+        return 7;
+    if (points <= 7)
+        return 1;
+    if (points <= 10)
+        return 2;
+    if (points <= 13)
+        return 3;
+    if (points <= 16)
+        return 4;
+    if (points <= 20)
+        return 5;
     return 6;
 }
 

@@ -9,11 +9,11 @@ struct RtfToken {
         End,
         GroupStart,
         GroupEnd,
-        ControlWord,   // word, hasParameter, parameter
+        ControlWord, // word, hasParameter, parameter
         ControlSymbol, // symbol: the character after the backslash
-        Text,          // data: a run of plain bytes without line ends
-        HexByte,       // byte: from \'hh
-        Binary,        // data: the raw bytes of \binN (cut at the end of input)
+        Text, // data: a run of plain bytes without line ends
+        HexByte, // byte: from \'hh
+        Binary, // data: the raw bytes of \binN (cut at the end of input)
     };
 
     Kind kind = End;
@@ -30,7 +30,10 @@ struct RtfToken {
 // whatever it holds.
 class RtfTokenizer {
 public:
-    explicit RtfTokenizer(QByteArrayView input) : m_input(input) {}
+    explicit RtfTokenizer(QByteArrayView input)
+        : m_input(input)
+    {
+    }
 
     RtfToken next();
     qsizetype position() const { return m_pos; }

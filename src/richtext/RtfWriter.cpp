@@ -24,7 +24,10 @@ struct ParagraphKey {
     bool operator==(const ParagraphKey&) const = default;
 };
 
-int twips(qreal points) { return int(std::lround(points * 20.0)); }
+int twips(qreal points)
+{
+    return int(std::lround(points * 20.0));
+}
 
 ParagraphKey keyOf(const QTextBlock& block)
 {
@@ -41,11 +44,16 @@ ParagraphKey keyOf(const QTextBlock& block)
 const char* numberingStyleWord(ListKind kind)
 {
     switch (kind) {
-    case ListKind::LowerAlpha: return "pnlcltr";
-    case ListKind::UpperAlpha: return "pnucltr";
-    case ListKind::LowerRoman: return "pnlcrm";
-    case ListKind::UpperRoman: return "pnucrm";
-    default: return "pndec";
+    case ListKind::LowerAlpha:
+        return "pnlcltr";
+    case ListKind::UpperAlpha:
+        return "pnucltr";
+    case ListKind::LowerRoman:
+        return "pnlcrm";
+    case ListKind::UpperRoman:
+        return "pnucrm";
+    default:
+        return "pndec";
     }
 }
 
@@ -65,7 +73,8 @@ QTextCharFormat paragraphMarkFormat(const QTextBlock& block)
 class Writer {
 public:
     explicit Writer(const QTextDocument& document)
-        : m_document(document), m_defaultFont(document.defaultFont())
+        : m_document(document)
+        , m_defaultFont(document.defaultFont())
     {
     }
 
@@ -309,10 +318,17 @@ void Writer::paragraphStart(const QTextBlock& block, const ParagraphKey& key, bo
     if (!newProperties)
         return;
     switch (key.alignment) {
-    case 1: word("qr"); break;
-    case 2: word("qc"); break;
-    case 3: word("qj"); break;
-    default: break;
+    case 1:
+        word("qr");
+        break;
+    case 2:
+        word("qc");
+        break;
+    case 3:
+        word("qj");
+        break;
+    default:
+        break;
     }
     if (key.firstIndent != 0)
         word("fi", key.firstIndent);

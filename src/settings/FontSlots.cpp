@@ -22,23 +22,40 @@ QColor systemColor(quint32 index)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-    case 4:  return palette.color(QPalette::Window);          // menu
-    case 5:  return palette.color(QPalette::Base);            // window background
-    case 7:  return palette.color(QPalette::WindowText);      // menu text
-    case 8:  return palette.color(QPalette::WindowText);      // window text
-    case 13: return palette.color(QPalette::Highlight);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 15: return palette.color(QPalette::Button);          // button face
-    case 16: return palette.color(QPalette::Dark);            // button shadow
-    case 17: return palette.color(QPalette::Disabled, QPalette::Text); // grey text
-    case 18: return palette.color(QPalette::ButtonText);
-    case 20: return palette.color(QPalette::Light);           // button highlight
-    case 21: return palette.color(QPalette::Shadow);          // 3D dark shadow
-    case 22: return palette.color(QPalette::Midlight);        // 3D light
-    case 23: return palette.color(QPalette::ToolTipText);     // info text
-    case 24: return palette.color(QPalette::ToolTipBase);     // info background
-    case 26: return palette.color(QPalette::Link);            // hot-tracked item
-    default: return palette.color(QPalette::Text);
+    case 4:
+        return palette.color(QPalette::Window); // menu
+    case 5:
+        return palette.color(QPalette::Base); // window background
+    case 7:
+        return palette.color(QPalette::WindowText); // menu text
+    case 8:
+        return palette.color(QPalette::WindowText); // window text
+    case 13:
+        return palette.color(QPalette::Highlight);
+    case 14:
+        return palette.color(QPalette::HighlightedText);
+    case 15:
+        return palette.color(QPalette::Button); // button face
+    case 16:
+        return palette.color(QPalette::Dark); // button shadow
+    case 17:
+        return palette.color(QPalette::Disabled, QPalette::Text); // grey text
+    case 18:
+        return palette.color(QPalette::ButtonText);
+    case 20:
+        return palette.color(QPalette::Light); // button highlight
+    case 21:
+        return palette.color(QPalette::Shadow); // 3D dark shadow
+    case 22:
+        return palette.color(QPalette::Midlight); // 3D light
+    case 23:
+        return palette.color(QPalette::ToolTipText); // info text
+    case 24:
+        return palette.color(QPalette::ToolTipBase); // info background
+    case 26:
+        return palette.color(QPalette::Link); // hot-tracked item
+    default:
+        return palette.color(QPalette::Text);
     }
 }
 
@@ -88,10 +105,9 @@ void TakeFont(ConfigT& config, int slot, const QFont& font, const QColor& color)
     FontSlot& stored = config.fonts[slot];
 
     // A font given in pixels has no point size and the other way round.
-    const double points = font.pointSizeF() > 0 ? font.pointSizeF()
-                                                 : font.pixelSize() * 72.0 / PixelsPerInch;
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize()
-                                            : int(std::nearbyint(points * PixelsPerInch / 72.0));
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / PixelsPerInch;
+    const int pixels =
+        font.pixelSize() > 0 ? font.pixelSize() : int(std::nearbyint(points * PixelsPerInch / 72.0));
 
     stored.charset = FontSlot::DefaultCharset;
     stored.color = colorToRegistryValue(color);

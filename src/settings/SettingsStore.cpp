@@ -119,11 +119,11 @@ bool layoutStampValid(Registry& registry)
 void putDefaults(ConfigT& config, const QString& programFolder);
 
 constexpr std::array<bool, ConfigT::ColumnCount> DefaultViewColumn = {
-    true,  true,  true,  true,  true,  false, false, false, true,  false, false, true,  true,
-    false, true,  false, false, false, false, false, false, false, false, false, false, false};
+    true,  true, true,  true,  true,  false, false, false, true,  false, false, true,  true,
+    false, true, false, false, false, false, false, false, false, false, false, false, false};
 
 constexpr std::array<qint32, ConfigT::ColumnCount> DefaultColumnWidth = {
-    50, 215, 85, 80, 63, 100, 40, 30, 35, 70, 80, 66, 30,
+    50, 215, 85, 80, 63, 100, 40, 30, 35, 70, 80, 66,  30,
     66, 25,  68, 65, 85, 65,  59, 86, 66, 40, 75, 175, 80};
 
 } // namespace
@@ -216,7 +216,8 @@ void putDefaults(ConfigT& config, const QString& programFolder)
     if (config.tempDirectory.isEmpty())
         config.tempDirectory = QStringLiteral("/tmp/");
 
-    config.downloadDirectory = platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
+    config.downloadDirectory =
+        platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
 
     config.viewColumn = DefaultViewColumn;
     config.columnWidth = DefaultColumnWidth;

@@ -23,8 +23,8 @@
 
 namespace store {
 
-using platform::Prompter;
 using platform::Panel;
+using platform::Prompter;
 using Icon = platform::StatusIcon;
 
 namespace {
@@ -34,7 +34,10 @@ namespace {
 // state; they must not throw.
 class StateAnnouncement {
 public:
-    explicit StateAnnouncement(Database& database) : m_database(database) {}
+    explicit StateAnnouncement(Database& database)
+        : m_database(database)
+    {
+    }
     ~StateAnnouncement() { emit m_database.stateChanged(); }
     StateAnnouncement(const StateAnnouncement&) = delete;
     StateAnnouncement& operator=(const StateAnnouncement&) = delete;
@@ -63,11 +66,14 @@ constexpr int WrongPasswordHelp = 25005;
 
 const QString NoDatabaseFile =
     QStringLiteral("Die Datei \"%1\" ist keine Fimbrel Datenbank und wird nicht geöffnet.");
-const QString NoConversionYet =
-    QStringLiteral("Die Konvertierung älterer Datenbanken ist in dieser Programmversion noch nicht möglich. ");
-const QString OpenedUnconverted = NoConversionYet
-    + QStringLiteral("Die Datei \"%1\" wird unverändert im Modus NUR LESEN geöffnet und nicht überschrieben.");
-const QString NotOpenedUnconverted = NoConversionYet + QStringLiteral("Die Datei \"%1\" wird nicht geöffnet.");
+const QString NoConversionYet = QStringLiteral(
+    "Die Konvertierung älterer Datenbanken ist in dieser Programmversion noch nicht möglich. ");
+const QString OpenedUnconverted =
+    NoConversionYet
+    + QStringLiteral(
+        "Die Datei \"%1\" wird unverändert im Modus NUR LESEN geöffnet und nicht überschrieben.");
+const QString NotOpenedUnconverted =
+    NoConversionYet + QStringLiteral("Die Datei \"%1\" wird nicht geöffnet.");
 const QString UnconvertedNotWritten =
     QStringLiteral("Die Datei \"%1\" ist nicht konvertiert und wird deshalb nicht überschrieben.");
 const QString CutShortAtEnd =
@@ -88,9 +94,8 @@ constexpr int RetriesAfterFirstAttempt = 2;
 platform::Message wrongPasswordQuestion(int attemptsLeft)
 {
     platform::Message question;
-    question.text = QStringLiteral("Das Passwort war falsch, Sie haben noch ")
-                  + QString::number(attemptsLeft)
-                  + QStringLiteral(" Versuche, möchten sie es nochmal probieren?");
+    question.text = QStringLiteral("Das Passwort war falsch, Sie haben noch ") + QString::number(attemptsLeft)
+                    + QStringLiteral(" Versuche, möchten sie es nochmal probieren?");
     question.kind = platform::MessageKind::Error;
     question.buttons = platform::Buttons::YesNoHelp;
     question.helpContext = WrongPasswordHelp;
@@ -111,8 +116,11 @@ platform::FileRequest databaseFileRequest(const QString& title, const QString& c
 
 Database::Database(ConfigT& config, Prompter& prompter, DatabaseView& view, QString programVersion,
                    QObject* parent)
-    : QObject(parent), m_config(config), m_prompter(prompter), m_view(view),
-      m_programVersion(std::move(programVersion))
+    : QObject(parent)
+    , m_config(config)
+    , m_prompter(prompter)
+    , m_view(view)
+    , m_programVersion(std::move(programVersion))
 {
 }
 
@@ -238,7 +246,8 @@ bool Database::DatenbankLaden()
     // A file that holds no records in any layout is refused before anything
     // is asked or created, so a text file cannot turn into an empty
     // database at the next save.
-    const QByteArray head = WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
+    const QByteArray head =
+        WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
     if (!isDatabaseFile(head)) {
         leaveFailedLoad();
         showNoDatabase();
@@ -323,7 +332,7 @@ Database::PasswordOutcome Database::askPassword()
     for (request.attempt = 1;; ++request.attempt) {
         const platform::PasswordAnswer answer = m_prompter.password(request);
         if (answer.result == platform::PasswordAnswer::Quit)
-            return PasswordOutcome::EndProgram;   // "&Beenden"
+            return PasswordOutcome::EndProgram; // "&Beenden"
         if (answer.result != platform::PasswordAnswer::Ok)
             return PasswordOutcome::Refused;
 
@@ -436,8 +445,7 @@ void Database::moveWorkingCopyAwayFrom(const QString& path)
 {
     QStringList knownDatabases = m_recentList;
     knownDatabases << m_databasePath << m_config.lastDatabasefile;
-    const QString moved =
-        workingCopyPathFor(platform::folderOf(m_workingCopyPath), path, knownDatabases);
+    const QString moved = workingCopyPathFor(platform::folderOf(m_workingCopyPath), path, knownDatabases);
     platform::copyWholeFile(m_workingCopyPath, moved);
     m_workingCopyPath = moved;
     m_tempFiles << moved;
@@ -540,8 +548,9 @@ void Database::deleteTempFiles()
     for (const QString& path : std::as_const(m_tempFiles)) {
         if (!QFile::exists(path) || isSameFile(path, m_databasePath))
             continue;
-        const bool isKnownDatabase = std::any_of(m_recentList.cbegin(), m_recentList.cend(),
-            [&](const QString& recent) { return isSameFile(path, recent); });
+        const bool isKnownDatabase =
+            std::any_of(m_recentList.cbegin(), m_recentList.cend(),
+                        [&](const QString& recent) { return isSameFile(path, recent); });
         if (!isKnownDatabase)
             QFile::remove(path);
     }
@@ -570,8 +579,7 @@ void Database::adoptWorkingCopy(const AdoptedCopy& copy)
     const StateAnnouncement announcement(*this);
     m_databasePath = copy.databasePath;
     m_workingCopyPath = copy.workingCopyPath;
-    m_imageFolder = copy.imageFolder.isEmpty() ? imageFolderOf(copy.databasePath)
-                                               : copy.imageFolder;
+    m_imageFolder = copy.imageFolder.isEmpty() ? imageFolderOf(copy.databasePath) : copy.imageFolder;
     m_props = copy.props;
     m_enteredPassword.clear();
     m_accessMode = copy.accessMode;

@@ -11,7 +11,9 @@
 #include <functional>
 
 struct ConfigT;
-namespace platform { class Prompter; }
+namespace platform {
+class Prompter;
+}
 
 namespace store {
 
@@ -20,7 +22,7 @@ namespace store {
 struct AdoptedCopy {
     QString databasePath;
     QString workingCopyPath;
-    QString imageFolder;          // empty: the image folder of databasePath
+    QString imageFolder; // empty: the image folder of databasePath
     AccessMode accessMode = FullAccess;
     Propertys props;
     bool loaded = true;

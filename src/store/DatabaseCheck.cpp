@@ -17,27 +17,29 @@ namespace store {
 namespace {
 
 const QStringList PropertyTags = {
-    QStringLiteral("RW"), QStringLiteral("RO"), QStringLiteral("D"), QStringLiteral("LV"),
-    QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("AP"),
+    QStringLiteral("RW"), QStringLiteral("RO"), QStringLiteral("D"),  QStringLiteral("LV"),
+    QStringLiteral("T"),  QStringLiteral("U"),  QStringLiteral("AP"),
 };
 
 QString recordFaultText(const RecordFault& fault)
 {
     if (fault.kind == RecordFault::TextTooLong)
         return QStringLiteral("Länge von %1 ist %2, Kapazität %3")
-            .arg(fault.field).arg(fault.value).arg(fault.limit);
-    return QStringLiteral("Wahrheitswert %1 ist %2 statt 0 oder 1")
-        .arg(fault.field).arg(fault.value);
+            .arg(fault.field)
+            .arg(fault.value)
+            .arg(fault.limit);
+    return QStringLiteral("Wahrheitswert %1 ist %2 statt 0 oder 1").arg(fault.field).arg(fault.value);
 }
 
-void checkSideFile(qint64 index, const QString& name, const QString& what,
-                   const FolderSnapshot& present, QList<CheckProblem>& problems)
+void checkSideFile(qint64 index, const QString& name, const QString& what, const FolderSnapshot& present,
+                   QList<CheckProblem>& problems)
 {
     if (name.isEmpty())
         return;
     if (!isSafeSideFileName(name)) {
-        problems.append({CheckProblem::UnsafeSideFileName, index,
-                         QStringLiteral("%1 \"%2\" ist kein Dateiname im Bildordner").arg(what, printable(name))});
+        problems.append(
+            {CheckProblem::UnsafeSideFileName, index,
+             QStringLiteral("%1 \"%2\" ist kein Dateiname im Bildordner").arg(what, printable(name))});
     } else if (!present.contains(name)) {
         problems.append({CheckProblem::MissingSideFile, index,
                          QStringLiteral("%1 fehlt: %2").arg(what, printable(name))});
@@ -59,7 +61,8 @@ QString headerBlockFault(const char* headerRecord)
     const FilmRecord header = decodeRecord(headerRecord);
     if (header.PropBlockLen < 0 || header.PropBlockLen > PropBlockSize)
         return QStringLiteral("PropBlockLen %1 liegt nicht zwischen 0 und %2")
-            .arg(header.PropBlockLen).arg(PropBlockSize);
+            .arg(header.PropBlockLen)
+            .arg(PropBlockSize);
     const QByteArray block = header.PropBlock.left(header.PropBlockLen);
     if (!isWellFormed64(block))
         return QStringLiteral("Kopfblock ist nicht gültig kodiert");
@@ -100,13 +103,14 @@ CheckReport checkDatabase(const QString& databasePath)
     if (const qint64 rest = report.fileSize % RecordSize)
         report.problems.append({CheckProblem::PartialRecord, -1,
                                 QStringLiteral("Unvollständiger Datensatz am Dateiende: "
-                                               "%1 Byte werden nicht gelesen").arg(rest)});
+                                               "%1 Byte werden nicht gelesen")
+                                    .arg(rest)});
 
     const FolderSnapshot present(imageFolderOf(databasePath));
     file.forEachRecord([&](qint64 index, const char* record) {
         for (const RecordFault& fault : validateRecord(record))
-            report.problems.append({fault.kind == RecordFault::TextTooLong
-                                        ? CheckProblem::TextTooLong : CheckProblem::BadBoolean,
+            report.problems.append({fault.kind == RecordFault::TextTooLong ? CheckProblem::TextTooLong
+                                                                           : CheckProblem::BadBoolean,
                                     index, recordFaultText(fault)});
         switch (kindOf(record)) {
         case RecordKind::Header:
@@ -117,7 +121,8 @@ CheckReport checkDatabase(const QString& databasePath)
         case RecordKind::Live: {
             const FilmRecord film = decodeRecord(record);
             checkSideFile(index, film.Imagename, QStringLiteral("Coverdatei"), present, report.problems);
-            checkSideFile(index, film.DescFile, QStringLiteral("Beschreibungsdatei"), present, report.problems);
+            checkSideFile(index, film.DescFile, QStringLiteral("Beschreibungsdatei"), present,
+                          report.problems);
             break;
         }
         case RecordKind::Deleted:
@@ -126,9 +131,9 @@ CheckReport checkDatabase(const QString& databasePath)
         return true;
     });
     if (report.headers > 1)
-        report.problems.append({CheckProblem::SeveralHeaders, -1,
-                                QStringLiteral("%1 Kopfdatensätze gefunden; der letzte gilt")
-                                    .arg(report.headers)});
+        report.problems.append(
+            {CheckProblem::SeveralHeaders, -1,
+             QStringLiteral("%1 Kopfdatensätze gefunden; der letzte gilt").arg(report.headers)});
     return report;
 }
 

@@ -9,19 +9,19 @@ namespace store {
 
 struct CheckProblem {
     enum Kind {
-        VersionUnreadable,  // the version probe fails (an "LV@" too near the end)
-        OldFormat,          // written by an old program version: needs conversion
-        PartialRecord,      // file size not a multiple of the record size
-        TextTooLong,        // length byte beyond the text's capacity
-        BadBoolean,         // boolean byte other than 0 or 1
+        VersionUnreadable, // the version probe fails (an "LV@" too near the end)
+        OldFormat, // written by an old program version: needs conversion
+        PartialRecord, // file size not a multiple of the record size
+        TextTooLong, // length byte beyond the text's capacity
+        BadBoolean, // boolean byte other than 0 or 1
         SeveralHeaders,
-        BadHeaderBlock,     // PropBlockLen out of range or block not decodable
+        BadHeaderBlock, // PropBlockLen out of range or block not decodable
         UnsafeSideFileName, // a side-file name that would leave the image folder
-        MissingSideFile,    // named cover or description file not there
+        MissingSideFile, // named cover or description file not there
     };
     Kind kind;
-    qint64 record = -1;     // record index, -1 for the whole file
-    QString text;           // German description for the user
+    qint64 record = -1; // record index, -1 for the whole file
+    QString text; // German description for the user
 };
 
 struct CheckReport {

@@ -50,9 +50,8 @@ qint64 copySideFiles(const char* record, const SideFileCopy& sides)
     return copied;
 }
 
-WriteResult write(const QString& workingCopyPath, const QString& targetPath,
-                  const Propertys& props, const QString& programVersion,
-                  const Progress& progress, const SideFileCopy* sides)
+WriteResult write(const QString& workingCopyPath, const QString& targetPath, const Propertys& props,
+                  const QString& programVersion, const Progress& progress, const SideFileCopy* sides)
 {
     const WorkingCopy copy(workingCopyPath, WorkingCopy::Mode::ReadOnly);
 
@@ -65,19 +64,21 @@ WriteResult write(const QString& workingCopyPath, const QString& targetPath,
     platform::AtomicFileWriter out(targetPath);
     QByteArray pending = encodeRecord(header);
     pending.reserve(FlushBytes + RecordSize);
-    copy.forEachRecord([&](qint64, const char* record) {
-        if (kindOf(record) != RecordKind::Live)
+    copy.forEachRecord(
+        [&](qint64, const char* record) {
+            if (kindOf(record) != RecordKind::Live)
+                return true;
+            pending.append(record, RecordSize);
+            ++result.liveEntries;
+            if (sides)
+                result.sideFilesCopied += copySideFiles(record, *sides);
+            if (pending.size() >= FlushBytes) {
+                out.write(pending);
+                pending.clear();
+            }
             return true;
-        pending.append(record, RecordSize);
-        ++result.liveEntries;
-        if (sides)
-            result.sideFilesCopied += copySideFiles(record, *sides);
-        if (pending.size() >= FlushBytes) {
-            out.write(pending);
-            pending.clear();
-        }
-        return true;
-    }, progress);
+        },
+        progress);
     out.write(pending);
     out.commit();
     return result;
@@ -85,9 +86,8 @@ WriteResult write(const QString& workingCopyPath, const QString& targetPath,
 
 } // namespace
 
-WriteResult writeDatabase(const QString& workingCopyPath, const QString& targetPath,
-                          const Propertys& props, const QString& programVersion,
-                          const Progress& progress)
+WriteResult writeDatabase(const QString& workingCopyPath, const QString& targetPath, const Propertys& props,
+                          const QString& programVersion, const Progress& progress)
 {
     return write(workingCopyPath, targetPath, props, programVersion, progress, nullptr);
 }

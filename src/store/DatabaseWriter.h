@@ -15,15 +15,14 @@
 namespace store {
 
 struct WriteResult {
-    Propertys written;          // the properties stored, LoadVersion updated
+    Propertys written; // the properties stored, LoadVersion updated
     qint64 liveEntries = 0;
     qint64 sideFilesCopied = 0;
 };
 
 // "Speichern": LoadVersion becomes programVersion.
-WriteResult writeDatabase(const QString& workingCopyPath, const QString& targetPath,
-                          const Propertys& props, const QString& programVersion,
-                          const Progress& progress = {});
+WriteResult writeDatabase(const QString& workingCopyPath, const QString& targetPath, const Propertys& props,
+                          const QString& programVersion, const Progress& progress = {});
 
 // "Speichern als ...": also creates the image folder of the target and copies
 // the cover and description file of every copied entry that exist in

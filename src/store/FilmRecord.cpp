@@ -11,14 +11,38 @@ namespace {
 
 // Offsets of the fixed layout.
 enum Offset {
-    OffOnlineAbgleich = 0, OffLastView = 8, OffTotalView = 16, OffLastEdit = 24,
-    OffName = 32, OffNr = 288, OffGenre = 292, OffGetOut = 343, OffGetOutTo = 344,
-    OffGetOutAt = 600, OffPropBlock = 608, OffPropBlockLen = 1008,
-    OffErrorCount = 1012, OffFormat = 1016, OffStereo = 1048, OffDolby = 1049,
-    OffAudio = 1050, OffSubtitles = 1051, OffJahr = 1052, OffDarsteller = 1056,
-    OffRegisseur = 1344, OffFilmlaenge = 1396, OffImagename = 1400, OffFsk = 1428,
-    OffErrorDesc = 1432, OffDiscCount = 1688, OffNote = 1692, OffInUse = 1696,
-    OffReserve = 1697, OffHerkunft = 1718, OffQuelle = 1759, OffDescFile = 1800,
+    OffOnlineAbgleich = 0,
+    OffLastView = 8,
+    OffTotalView = 16,
+    OffLastEdit = 24,
+    OffName = 32,
+    OffNr = 288,
+    OffGenre = 292,
+    OffGetOut = 343,
+    OffGetOutTo = 344,
+    OffGetOutAt = 600,
+    OffPropBlock = 608,
+    OffPropBlockLen = 1008,
+    OffErrorCount = 1012,
+    OffFormat = 1016,
+    OffStereo = 1048,
+    OffDolby = 1049,
+    OffAudio = 1050,
+    OffSubtitles = 1051,
+    OffJahr = 1052,
+    OffDarsteller = 1056,
+    OffRegisseur = 1344,
+    OffFilmlaenge = 1396,
+    OffImagename = 1400,
+    OffFsk = 1428,
+    OffErrorDesc = 1432,
+    OffDiscCount = 1688,
+    OffNote = 1692,
+    OffInUse = 1696,
+    OffReserve = 1697,
+    OffHerkunft = 1718,
+    OffQuelle = 1759,
+    OffDescFile = 1800,
 };
 constexpr int ActorStride = 36;
 constexpr int ActorCapacity = 35;
@@ -28,8 +52,8 @@ struct BoolField {
     int offset;
 };
 constexpr BoolField boolFields[] = {
-    {"GetOut", OffGetOut}, {"Stereo", OffStereo}, {"Dolby", OffDolby},
-    {"Audio", OffAudio}, {"Subtitles", OffSubtitles}, {"InUse", OffInUse},
+    {"GetOut", OffGetOut}, {"Stereo", OffStereo},       {"Dolby", OffDolby},
+    {"Audio", OffAudio},   {"Subtitles", OffSubtitles}, {"InUse", OffInUse},
 };
 
 qint32 getInt(const char* rec, int offset)
@@ -251,8 +275,8 @@ QList<RecordFault> validateRecord(const char* rec)
     for (const TextField& field : textFields()) {
         const int length = static_cast<unsigned char>(rec[field.offset]);
         if (length > field.capacity)
-            faults.append({RecordFault::TextTooLong, QString::fromLatin1(field.name),
-                           length, field.capacity});
+            faults.append(
+                {RecordFault::TextTooLong, QString::fromLatin1(field.name), length, field.capacity});
     }
     for (const BoolField& field : boolFields) {
         const int value = static_cast<unsigned char>(rec[field.offset]);

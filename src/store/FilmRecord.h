@@ -21,38 +21,38 @@ constexpr int ActorSlots = 8;
 using RecordBool = quint8;
 
 struct FilmRecord {
-    double OnlineAbgleich = 0;   // date-times: OLE automation dates
+    double OnlineAbgleich = 0; // date-times: OLE automation dates
     double LastView = 0;
     qint32 TotalView = 0;
     double LastEdit = 0;
-    QString Name;                // text 255
+    QString Name; // text 255
     qint32 Nr = 0;
-    QString Genre;               // text 50
+    QString Genre; // text 50
     RecordBool GetOut = 0;
-    QString GetOutTo;            // text 255
+    QString GetOutTo; // text 255
     double GetOutAt = 0;
-    QByteArray PropBlock;        // header record only: up to 400 encoded characters
-    qint32 PropBlockLen = 0;     // header record only
+    QByteArray PropBlock; // header record only: up to 400 encoded characters
+    qint32 PropBlockLen = 0; // header record only
     qint32 ErrorCount = 0;
-    QString Format;              // text 30
+    QString Format; // text 30
     RecordBool Stereo = 0;
     RecordBool Dolby = 0;
     RecordBool Audio = 0;
     RecordBool Subtitles = 0;
     qint32 Jahr = 0;
-    std::array<QString, ActorSlots> Darsteller;   // text 35 each; empty = no actor
-    QString Regisseur;           // text 50
+    std::array<QString, ActorSlots> Darsteller; // text 35 each; empty = no actor
+    QString Regisseur; // text 50
     qint32 Filmlaenge = 0;
-    QString Imagename;           // text 24, bare file name in the image folder
+    QString Imagename; // text 24, bare file name in the image folder
     qint32 Fsk = 0;
-    QString ErrorDesc;           // text 255
+    QString ErrorDesc; // text 255
     qint32 DiscCount = 0;
     qint32 Note = 0;
     bool InUse = false;
-    QString Reserve;             // text 20, only old-file conversion fills it
-    QString Herkunft;            // text 40
-    QString Quelle;              // text 40
-    QString DescFile;            // text 28, bare file name in the image folder
+    QString Reserve; // text 20, only old-file conversion fills it
+    QString Herkunft; // text 40
+    QString Quelle; // text 40
+    QString DescFile; // text 28, bare file name in the image folder
 
     bool operator==(const FilmRecord&) const = default;
 };
@@ -74,7 +74,10 @@ bool rawInUse(const char* record);
 enum class RecordKind { Header, Deleted, Live };
 RecordKind kindOf(qint32 nr, bool inUse);
 RecordKind kindOf(const char* record);
-inline RecordKind kindOf(const FilmRecord& r) { return kindOf(r.Nr, r.InUse); }
+inline RecordKind kindOf(const FilmRecord& r)
+{
+    return kindOf(r.Nr, r.InUse);
+}
 
 // decode reads exactly RecordSize bytes. A length byte beyond a text's
 // capacity is read as the capacity (validateRecord reports it). The lending
@@ -94,9 +97,9 @@ void encodeRecord(const FilmRecord& record, char* out);
 struct RecordFault {
     enum Kind { TextTooLong, BadBoolean };
     Kind kind;
-    QString field;     // field name, e.g. "Name" or "Darsteller3"
-    int value;         // the length byte or the boolean byte found
-    int limit;         // the capacity (texts) or 1 (booleans)
+    QString field; // field name, e.g. "Name" or "Darsteller3"
+    int value; // the length byte or the boolean byte found
+    int limit; // the capacity (texts) or 1 (booleans)
 };
 QList<RecordFault> validateRecord(const char* record);
 

@@ -20,13 +20,11 @@ QString storable(const QString& value)
 
 QString joinProperties(const Propertys& p)
 {
-    return QLatin1String("RW@") + p.RwPasswort + QLatin1Char('@')
-         + QLatin1String("RO@") + p.RoPasswort + QLatin1Char('@')
-         + QLatin1String("D@") + p.CDate + QLatin1Char('@')
-         + QLatin1String("LV@") + p.LoadVersion + QLatin1Char('@')
-         + QLatin1String("T@") + p.CTime + QLatin1Char('@')
-         + QLatin1String("U@") + p.Author + QLatin1Char('@')
-         + QLatin1String("AP@") + p.Version + QLatin1Char('@');
+    return QLatin1String("RW@") + p.RwPasswort + QLatin1Char('@') + QLatin1String("RO@") + p.RoPasswort
+           + QLatin1Char('@') + QLatin1String("D@") + p.CDate + QLatin1Char('@') + QLatin1String("LV@")
+           + p.LoadVersion + QLatin1Char('@') + QLatin1String("T@") + p.CTime + QLatin1Char('@')
+           + QLatin1String("U@") + p.Author + QLatin1Char('@') + QLatin1String("AP@") + p.Version
+           + QLatin1Char('@');
 }
 
 // Long enough for any version, date or time text the program writes.
@@ -71,12 +69,9 @@ void applyPropertyText(const QString& text, Propertys& props)
         bool seen = false;
     };
     Target targets[] = {
-        {QLatin1String("RW"), &props.RwPasswort, true},
-        {QLatin1String("AP"), &props.Version, false},
-        {QLatin1String("LV"), &props.LoadVersion, false},
-        {QLatin1String("RO"), &props.RoPasswort, true},
-        {QLatin1String("U"), &props.Author, false},
-        {QLatin1String("D"), &props.CDate, false},
+        {QLatin1String("RW"), &props.RwPasswort, true},   {QLatin1String("AP"), &props.Version, false},
+        {QLatin1String("LV"), &props.LoadVersion, false}, {QLatin1String("RO"), &props.RoPasswort, true},
+        {QLatin1String("U"), &props.Author, false},       {QLatin1String("D"), &props.CDate, false},
         {QLatin1String("T"), &props.CTime, false},
     };
 
@@ -138,8 +133,7 @@ bool isStorablePropertyValue(const QString& value)
     return true;
 }
 
-void applyNoHeaderDefaults(Propertys& props, const QString& programVersion,
-                           const QDateTime& now)
+void applyNoHeaderDefaults(Propertys& props, const QString& programVersion, const QDateTime& now)
 {
     props.Author = QStringLiteral("Unbekannt");
     props.RwPasswort.clear();

@@ -10,16 +10,16 @@
 namespace store {
 
 constexpr int MaxPasswordLength = 25;
-constexpr int MaxPropertyTextLength = 300;   // encodes to exactly 400 characters
+constexpr int MaxPropertyTextLength = 300; // encodes to exactly 400 characters
 
 struct Propertys {
-    QString Version;       // AP: program version that created the database
-    QString LoadVersion;   // LV: program version that last opened or saved it
-    QString Author;        // U
-    QString RwPasswort;    // RW: full access, empty = none
-    QString RoPasswort;    // RO: read-only, empty = none
-    QString CDate;         // D: creation date as short date text
-    QString CTime;         // T: creation time as time text
+    QString Version; // AP: program version that created the database
+    QString LoadVersion; // LV: program version that last opened or saved it
+    QString Author; // U
+    QString RwPasswort; // RW: full access, empty = none
+    QString RoPasswort; // RO: read-only, empty = none
+    QString CDate; // D: creation date as short date text
+    QString CTime; // T: creation time as time text
 
     bool operator==(const Propertys&) const = default;
 };
@@ -54,7 +54,6 @@ bool isStorablePropertyValue(const QString& value);
 // Properties of a database without a header record: author "Unbekannt", no
 // passwords, creation date and time from `now`, LoadVersion the program
 // version. Version is left as it was.
-void applyNoHeaderDefaults(Propertys& props, const QString& programVersion,
-                           const QDateTime& now);
+void applyNoHeaderDefaults(Propertys& props, const QString& programVersion, const QDateTime& now);
 
 } // namespace store

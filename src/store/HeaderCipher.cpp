@@ -10,11 +10,16 @@ const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012
 
 int valueOf(char c)
 {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
@@ -69,7 +74,7 @@ QByteArray Decode64(const QByteArray& text)
     for (qsizetype i = 0; i < text.size(); i += 4) {
         const qsizetype groupSize = qMin<qsizetype>(4, text.size() - i);
         if (groupSize < 2)
-            break;   // a single left-over character carries no whole byte
+            break; // a single left-over character carries no whole byte
         quint32 n = 0;
         for (qsizetype j = 0; j < groupSize; ++j)
             n |= quint32(qMax(0, valueOf(text[i + j]))) << (6 * j);

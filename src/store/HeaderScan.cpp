@@ -4,21 +4,22 @@
 
 namespace store {
 
-HeaderScanResult scanHeaders(const WorkingCopy& copy, const Propertys& start,
-                             const Progress& keepAlive)
+HeaderScanResult scanHeaders(const WorkingCopy& copy, const Propertys& start, const Progress& keepAlive)
 {
     HeaderScanResult result;
     result.props = start;
     result.props.RwPasswort.clear();
     result.props.RoPasswort.clear();
-    copy.forEachRecord([&result](qint64, const char* record) {
-        if (kindOf(record) == RecordKind::Header) {
-            ReadHeaderBlock(decodeRecord(record), result.props);
-            result.found = true;
-            ++result.headerCount;
-        }
-        return true;
-    }, keepAlive);
+    copy.forEachRecord(
+        [&result](qint64, const char* record) {
+            if (kindOf(record) == RecordKind::Header) {
+                ReadHeaderBlock(decodeRecord(record), result.props);
+                result.found = true;
+                ++result.headerCount;
+            }
+            return true;
+        },
+        keepAlive);
     return result;
 }
 

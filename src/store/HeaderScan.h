@@ -17,8 +17,7 @@ struct HeaderScanResult {
 // so with several headers the last one decides. Both passwords are emptied
 // first; every other field starts as given (a tag the header lacks leaves it
 // as it was).
-HeaderScanResult scanHeaders(const WorkingCopy& copy, const Propertys& start,
-                             const Progress& keepAlive = {});
+HeaderScanResult scanHeaders(const WorkingCopy& copy, const Propertys& start, const Progress& keepAlive = {});
 
 enum AccessMode { NoAccess = 0, ReadOnlyAccess = 15, FullAccess = 25 };
 

@@ -5,7 +5,8 @@
 namespace store {
 
 ProgressThrottle::ProgressThrottle(Progress progress, int intervalMs)
-    : m_progress(std::move(progress)), m_intervalMs(intervalMs)
+    : m_progress(std::move(progress))
+    , m_intervalMs(intervalMs)
 {
     m_timer.start();
 }

@@ -16,7 +16,8 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 class ProgressThrottle {
 public:
     explicit ProgressThrottle(Progress progress, int intervalMs = 50);
-    void tick(qint64 done, qint64 total) {
+    void tick(qint64 done, qint64 total)
+    {
         if (m_progress && m_timer.hasExpired(m_intervalMs))
             fire(done, total);
     }

@@ -38,18 +38,25 @@ QList<LayoutText> actorsAt(int offset)
 const OldLayout& oldLayout(int layout)
 {
     static const OldLayout layout1 = {
-        {{"Name", 24, 255}, {"Genre", 284, 255}, {"GetOutTo", 541, 255}, {"Format", 6072, 255},
-         {"ErrorDesc", 6328, 255}, {"Reserve", 6593, 20}, {"Herkunft", 6614, 80}, {"Quelle", 6695, 255}},
+        {{"Name", 24, 255},
+         {"Genre", 284, 255},
+         {"GetOutTo", 541, 255},
+         {"Format", 6072, 255},
+         {"ErrorDesc", 6328, 255},
+         {"Reserve", 6593, 20},
+         {"Herkunft", 6614, 80},
+         {"Quelle", 6695, 255}},
         {{"GetOut", 540}, {"InUse", 6592}},
     };
     static const OldLayout layout2 = [] {
         OldLayout l;
         l.texts = {{"Name", 24, 255}, {"Genre", 284, 255}, {"GetOutTo", 541, 255}, {"Format", 6072, 255}};
         l.texts += actorsAt(6336);
-        l.texts += QList<LayoutText>{{"Regisseur", 6624, 51}, {"Imagename", 6680, 27}, {"ErrorDesc", 6712, 255},
-                                     {"Reserve", 6977, 20}, {"Herkunft", 6998, 80}, {"Quelle", 7079, 255}};
-        l.booleans = {{"GetOut", 540}, {"Stereo", 6328}, {"Dolby", 6329}, {"Audio", 6330},
-                      {"Subtitles", 6331}, {"InUse", 6976}};
+        l.texts +=
+            QList<LayoutText>{{"Regisseur", 6624, 51}, {"Imagename", 6680, 27}, {"ErrorDesc", 6712, 255},
+                              {"Reserve", 6977, 20},   {"Herkunft", 6998, 80},  {"Quelle", 7079, 255}};
+        l.booleans = {{"GetOut", 540}, {"Stereo", 6328},    {"Dolby", 6329},
+                      {"Audio", 6330}, {"Subtitles", 6331}, {"InUse", 6976}};
         return l;
     }();
     static const OldLayout layout3 = [] {
@@ -58,9 +65,12 @@ const OldLayout& oldLayout(int layout)
         return l;
     }();
     switch (layout) {
-    case 1: return layout1;
-    case 2: return layout2;
-    default: return layout3;
+    case 1:
+        return layout1;
+    case 2:
+        return layout2;
+    default:
+        return layout3;
     }
 }
 

@@ -44,7 +44,7 @@ QString imageFolderOf(const QString& databasePath)
 bool isSafeSideFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 QString sideFilePath(const QString& imageFolder, const QString& name)
@@ -73,8 +73,8 @@ RandomSource systemRandom()
     return [](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); };
 }
 
-QString newDescriptionName(const QString& imageFolder, const QDateTime& now,
-                           const RandomSource& random, const QString& suffix)
+QString newDescriptionName(const QString& imageFolder, const QDateTime& now, const RandomSource& random,
+                           const QString& suffix)
 {
     const QString stamp = dateTimeDigits(now);
     for (int draw = 0; draw < MaxDraws; ++draw) {

@@ -26,7 +26,7 @@ class FolderSnapshot {
 public:
     FolderSnapshot() = default;
     explicit FolderSnapshot(const QString& folder);
-    bool contains(const QString& name) const;   // false for unsafe names
+    bool contains(const QString& name) const; // false for unsafe names
     qsizetype size() const { return m_names.size(); }
 
 private:
@@ -40,13 +40,12 @@ RandomSource systemRandom();
 // The name of a new description file: German short date + long time + four
 // random digits (1000..9999), with "." and ":" removed: 18 digits. The
 // random part is drawn again while imageFolder + name + suffix exists.
-QString newDescriptionName(const QString& imageFolder, const QDateTime& now,
-                           const RandomSource& random, const QString& suffix = QString());
+QString newDescriptionName(const QString& imageFolder, const QDateTime& now, const RandomSource& random,
+                           const QString& suffix = QString());
 
 // The name of a new cover file: date digits + time digits + extension (with
 // its dot), cut to 24 characters. When that file exists already a counter is
 // put before the extension ("..._2.jpg") so no cover is replaced.
-QString newCoverName(const QString& imageFolder, const QDateTime& now,
-                     const QString& extension);
+QString newCoverName(const QString& imageFolder, const QDateTime& now, const QString& extension);
 
 } // namespace store

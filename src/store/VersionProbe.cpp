@@ -22,7 +22,8 @@ const QString NoVersion = QStringLiteral("0.0.0.0");
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const QString& path) : m_path(path)
+    explicit ReadOnlyFile(const QString& path)
+        : m_path(path)
     {
         do {
             m_fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
@@ -78,7 +79,7 @@ qint64 findTag(const ReadOnlyFile& file, const Progress& keepAlive)
     QByteArray window;
     qint64 windowStart = 0;
     char chunk[ChunkSize];
-    for (qint64 offset = 0;; ) {
+    for (qint64 offset = 0;;) {
         throttle.tick(offset, total);
         const qint64 got = file.read(offset, chunk, ChunkSize);
         if (got <= 0)
@@ -137,8 +138,7 @@ bool isOlderVersion(const QString& fileVersion, const QString& programVersion)
 int oldLayoutOf(const QString& v)
 {
     auto within = [&v](const char* low, const char* high) {
-        return QString::compare(v, QLatin1String(low)) >= 0
-            && QString::compare(v, QLatin1String(high)) <= 0;
+        return QString::compare(v, QLatin1String(low)) >= 0 && QString::compare(v, QLatin1String(high)) <= 0;
     };
     int layout = 0;
     if (within("0.0.0.0", "1.0.3.95"))
@@ -153,10 +153,14 @@ int oldLayoutOf(const QString& v)
 int oldLayoutRecordSize(int layout)
 {
     switch (layout) {
-    case 1: return 6952;
-    case 2: return 7336;
-    case 3: return 7368;
-    default: return 1832;
+    case 1:
+        return 6952;
+    case 2:
+        return 7336;
+    case 3:
+        return 7368;
+    default:
+        return 1832;
     }
 }
 

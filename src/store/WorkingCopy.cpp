@@ -37,7 +37,8 @@ int openOrThrow(const QString& path, int flags, mode_t mode = 0)
 
 } // namespace
 
-WorkingCopy::WorkingCopy(const QString& path, Mode mode) : m_path(path)
+WorkingCopy::WorkingCopy(const QString& path, Mode mode)
+    : m_path(path)
 {
     m_fd = openOrThrow(path, mode == Mode::ReadWrite ? O_RDWR : O_RDONLY);
 }

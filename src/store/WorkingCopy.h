@@ -34,7 +34,7 @@ public:
     static void copyFile(const QString& source, const QString& target);
 
     QString path() const { return m_path; }
-    qint64 count() const;          // whole records only
+    qint64 count() const; // whole records only
     qint64 fileSize() const;
 
     // The file's first bytes, at most maxBytes; fewer when it is shorter.
@@ -44,7 +44,7 @@ public:
     // index == count() appends; beyond that is an end-of-file error.
     void write(qint64 index, const FilmRecord& record);
     void writeRaw(qint64 index, const char* record);
-    qint64 append(const FilmRecord& record);   // returns the new index
+    qint64 append(const FilmRecord& record); // returns the new index
 
     // A full pass in large blocks. The visitor gets each record's index and
     // its RecordSize raw bytes (valid only during the call) and returns false

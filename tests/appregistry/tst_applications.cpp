@@ -93,9 +93,9 @@ private slots:
 
         QStringList mutexes{"alt"};
         lur::ListMutexes(mutexes);
-        QCOMPARE(mutexes, (QStringList{"FimboKelda", "Fehlender Eintrag: OhneMutex",
-                                       "Fehlender Eintrag: LeererMutex", "Fehlender Eintrag: ZahlMutex",
-                                       "Updrift"}));
+        QCOMPARE(mutexes,
+                 (QStringList{"FimboKelda", "Fehlender Eintrag: OhneMutex", "Fehlender Eintrag: LeererMutex",
+                              "Fehlender Eintrag: ZahlMutex", "Updrift"}));
     }
 };
 

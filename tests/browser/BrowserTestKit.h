@@ -64,11 +64,11 @@ using testsupport::writeWorkingCopy;
 inline ConfigT browserConfig()
 {
     ConfigT c;
-    const bool shown[26] = {true, true, true, true, true, false, false, false, true, false, false,
-                            true, true, false, true, false, false, false, false, false, false,
-                            false, false, false, false, false};
-    const int widths[26] = {50, 215, 85, 80, 63, 100, 40, 30, 35, 70, 80, 66, 30,
-                            66, 25, 68, 65, 85, 65, 59, 86, 66, 40, 75, 175, 80};
+    const bool shown[26] = {true,  true,  true,  true,  true,  false, false, false, true,
+                            false, false, true,  true,  false, true,  false, false, false,
+                            false, false, false, false, false, false, false, false};
+    const int widths[26] = {50, 215, 85, 80, 63, 100, 40, 30, 35, 70, 80, 66,  30,
+                            66, 25,  68, 65, 85, 65,  59, 86, 66, 40, 75, 175, 80};
     for (int i = 0; i < 26; ++i) {
         c.viewColumn[std::size_t(i)] = shown[i];
         c.columnWidth[std::size_t(i)] = widths[i];

@@ -19,7 +19,10 @@ QString describe(const ColumnList& columns)
             parts << (fixed ? QStringLiteral("K") : QStringLiteral("K(not fixed at 74)"));
         } else {
             const bool header = c.header == browser::columnHeader(c.tag) && !c.header.isEmpty();
-            parts << QStringLiteral("%1:%2:%3%4").arg(c.tag).arg(c.width).arg(c.minWidth)
+            parts << QStringLiteral("%1:%2:%3%4")
+                         .arg(c.tag)
+                         .arg(c.width)
+                         .arg(c.minWidth)
                          .arg(header ? QString() : QStringLiteral("(wrong header)"));
         }
     }

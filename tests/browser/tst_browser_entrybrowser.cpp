@@ -29,7 +29,6 @@ using store::FilmRecord;
 
 namespace {
 
-
 QTreeWidgetItem* node(QTreeWidget* tree, const QString& parent, const QString& text)
 {
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -97,7 +96,8 @@ private:
         deleted.InUse = false;
         FilmRecord zwei = testkit::lentFilm("Zwei", 2, "Hans", 40, platform::oleNow());
         zwei.Genre = "Action";
-        testkit::writeWorkingCopy(workingCopy(), {testkit::film("Eins", 1), deleted, zwei, testkit::film("Drei", 3)});
+        testkit::writeWorkingCopy(workingCopy(),
+                                  {testkit::film("Eins", 1), deleted, zwei, testkit::film("Drei", 3)});
     }
 
 private slots:
@@ -122,7 +122,8 @@ private slots:
 
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4}));
         QCOMPARE(model().cellText(1, columnOf(model(), 1)), QStringLiteral("Zwei"));
-        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("3 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount],
+                 QStringLiteral("3 Einträge werden dargestellt."));
         QCOMPARE(m_shell.panelText[platform::Panel::ChangedState], QStringLiteral("Datei unverändert"));
         QVERIFY(!m_shell.saveEnabled);
         QCOMPARE(m_shell.progressMaximum, 5);
@@ -136,7 +137,8 @@ private slots:
 
         QCOMPARE(m_shell.messages.size(), 1);
         QCOMPARE(m_shell.messages[0].second, QStringLiteral("Erinnerung"));
-        QVERIFY(m_shell.messages[0].first.startsWith("Folgende Filme sind zu lang Verliehen:\r(3) Nr.: 2 / Name: Zwei"));
+        QVERIFY(m_shell.messages[0].first.startsWith(
+            "Folgende Filme sind zu lang Verliehen:\r(3) Nr.: 2 / Name: Zwei"));
         QCOMPARE(m_browser->overdueList().size(), 1);
         QCOMPARE(m_browser->valueLists().genres.values(), (QStringList{"Drama", "Action"}));
 
@@ -162,7 +164,10 @@ private slots:
         QStringList order;
         m_browser->applyPageRule = [&] { order << "page"; };
         m_browser->resetSearchPanel = [&] { order << "search panel"; };
-        m_browser->repeatSearch = [&] { order << "search"; return true; };
+        m_browser->repeatSearch = [&] {
+            order << "search";
+            return true;
+        };
         m_browser->showWritten({.recordIndex = 1, .isNew = false, .listRow = 0});
         QVERIFY(m_browser->entryChanged());
         m_browser->InhaltAnzeigen();
@@ -192,7 +197,8 @@ private slots:
 
         m_browser->FilmAnzeigen(testkit::film("Nirgends", 2), RowMode::Replace, 3, 99);
         QCOMPARE(model().rowCount(), 4);
-        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("4 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount],
+                 QStringLiteral("4 Einträge werden dargestellt."));
     }
 
     void newEntryScrollsIntoView()
@@ -247,7 +253,8 @@ private slots:
         m_browser->InhaltAnzeigen2();
         QVERIFY(::truncate(QFile::encodeName(workingCopy()).constData(), 2 * store::RecordSize) == 0);
         m_browser->inhalt()->selectRow(2);
-        QCOMPARE(m_shell.errors, QStringList{"Versuch hinter dem Dateiende zu lesen\n\nDatei: " + workingCopy()});
+        QCOMPARE(m_shell.errors,
+                 QStringList{"Versuch hinter dem Dateiende zu lesen\n\nDatei: " + workingCopy()});
         QCOMPARE(model().rowCount(), 3);
     }
 
@@ -288,7 +295,8 @@ private slots:
         QCOMPARE(keysOf(model()), QList<qint64>{3});
         m_browser->InhaltTreeDblClick(tree->topLevelItem(0));
         QCOMPARE(keysOf(model()), (QList<qint64>{1, 3, 4}));
-        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("3 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount],
+                 QStringLiteral("3 Einträge werden dargestellt."));
     }
 
     void headerDragStoresTheOrder()
@@ -314,9 +322,9 @@ private slots:
     {
         m_browser->InhaltAnzeigen2();
         QHeaderView* header = m_browser->inhalt()->horizontalHeader();
-        header->resizeSection(columnOf(model(), 1), 300);   // Name
-        header->resizeSection(columnOf(model(), 8), 90);    // Dauer: kept until the window closes
-        header->resizeSection(columnOf(model(), 4), 10);    // below the minimum of 40
+        header->resizeSection(columnOf(model(), 1), 300); // Name
+        header->resizeSection(columnOf(model(), 8), 90); // Dauer: kept until the window closes
+        header->resizeSection(columnOf(model(), 4), 10); // below the minimum of 40
         m_browser->InhaltExit();
 
         QCOMPARE(m_config.columnWidth[1], 300);
@@ -388,7 +396,8 @@ private slots:
         const QIcon overdue = browser::rowDecoration(1, 60).value<QIcon>();
         QCOMPARE(plain.availableSizes(), QList<QSize>{QSize(34, 16)});
         QVERIFY(plain.pixmap(34, 16).toImage() != overdue.pixmap(34, 16).toImage());
-        QVERIFY(browser::stateIcon(0).pixmap(16, 16).toImage() != browser::stateIcon(2).pixmap(16, 16).toImage());
+        QVERIFY(browser::stateIcon(0).pixmap(16, 16).toImage()
+                != browser::stateIcon(2).pixmap(16, 16).toImage());
     }
 
     // clang-format off
@@ -405,7 +414,7 @@ private slots:
     {
         QFETCH(int, tag);
         FilmRecord wide = testkit::film("Breit", 12345);
-        wide.Imagename = "fehlt.jpg";   // " C-": named, not in the image folder
+        wide.Imagename = "fehlt.jpg"; // " C-": named, not in the image folder
         wide.LastView = platform::toOleDate(QDate(2021, 2, 20));
         testkit::writeWorkingCopy(workingCopy(), {wide});
         // The list's font as the program starts with it.
@@ -420,7 +429,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
 
         m_browser->InhaltAnzeigen2();
-        m_browser->FilmAnzeigen(wide, RowMode::Append, 99999);   // a row with a five-digit key
+        m_browser->FilmAnzeigen(wide, RowMode::Append, 99999); // a row with a five-digit key
 
         const int column = columnOf(model(), tag);
         QVERIFY(column >= 0);
@@ -428,7 +437,8 @@ private slots:
         const int needed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
         QVERIFY2(view->columnWidth(column) >= needed,
                  qPrintable(QStringLiteral("\"%1\" needs %2 pixels, has %3")
-                                .arg(model().cellText(model().rowCount() - 1, column)).arg(needed)
+                                .arg(model().cellText(model().rowCount() - 1, column))
+                                .arg(needed)
                                 .arg(view->columnWidth(column))));
         QVERIFY(view->columnWidth(column) >= view->horizontalHeader()->sectionSizeHint(column));
     }
@@ -448,7 +458,7 @@ private slots:
         QVERIFY(!header->isSortIndicatorShown());
 
         const int name = columnOf(model(), 1);
-        click(name);   // the first click sorts descending
+        click(name); // the first click sorts descending
         QCOMPARE(keysOf(model()), (QList<qint64>{3, 1, 4}));
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), name);
@@ -473,7 +483,7 @@ private slots:
 
     void treeStartsWideEnoughForItsCategories()
     {
-        QCOMPARE(m_config.containtsTreeWidth, 115);   // the default
+        QCOMPARE(m_config.containtsTreeWidth, 115); // the default
         browser::ContentTreeView* tree = m_browser->inhaltTree();
         tree->resize(m_browser->startTreeWidth(), 400);
         tree->show();
@@ -492,13 +502,15 @@ private slots:
         m_browser->InhaltAnzeigen2();
         m_shell.panelText[platform::Panel::EntryCount] = QStringLiteral("Keine Einträge zum anzeigen.");
         m_browser->clear();
-        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("Keine Einträge zum anzeigen."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount],
+                 QStringLiteral("Keine Einträge zum anzeigen."));
         QCOMPARE(model().rowCount(), 0);
         QCOMPARE(m_browser->inhaltTree()->topLevelItemCount(), 0);
         // The next database fills the page as usual.
         m_browser->SetColumns();
         m_browser->InhaltAnzeigen2();
-        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount], QStringLiteral("3 Einträge werden dargestellt."));
+        QCOMPARE(m_shell.panelText[platform::Panel::EntryCount],
+                 QStringLiteral("3 Einträge werden dargestellt."));
     }
 
     void viewSettings()

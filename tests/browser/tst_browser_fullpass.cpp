@@ -280,7 +280,7 @@ private slots:
     // Distinct upper-cased, in the order met, kept over passes of other files.
     void valueLists()
     {
-        FilmRecord a = testkit::lentFilm("A", 1, "", 1);   // lent to nobody
+        FilmRecord a = testkit::lentFilm("A", 1, "", 1); // lent to nobody
         a.Genre = "Drama";
         a.Quelle = "";
         FilmRecord b = testkit::film("B", 2);
@@ -372,7 +372,8 @@ private slots:
         m_config.informLongestGetout = inform;
         const QStringList lines = overdue ? QStringList{"(1) a", "(2) b"} : QStringList{};
         const QString text = browser::reminderText(m_config, lines, loaded, open, access);
-        QCOMPARE(text, shown ? QStringLiteral("Folgende Filme sind zu lang Verliehen:\r(1) a\r(2) b\r") : QString());
+        QCOMPARE(text, shown ? QStringLiteral("Folgende Filme sind zu lang Verliehen:\r(1) a\r(2) b\r")
+                             : QString());
     }
 
     // clang-format off
@@ -424,8 +425,12 @@ private slots:
     {
         const double now = testkit::fixedNow();
         const QString node = QString::fromLatin1(browser::OverdueNode);
-        QCOMPARE(browser::treeFilterRows(testkit::lentFilm("F", 1, "H", 30), "Akt. Verleihadressen", node, 30, now), 1);
-        QCOMPARE(browser::treeFilterRows(testkit::lentFilm("F", 1, "H", 29), "Akt. Verleihadressen", node, 30, now), 0);
+        QCOMPARE(browser::treeFilterRows(testkit::lentFilm("F", 1, "H", 30), "Akt. Verleihadressen", node, 30,
+                                         now),
+                 1);
+        QCOMPARE(browser::treeFilterRows(testkit::lentFilm("F", 1, "H", 29), "Akt. Verleihadressen", node, 30,
+                                         now),
+                 0);
         QCOMPARE(browser::treeFilterRows(testkit::film("F", 1), "Akt. Verleihadressen", node, 0, now), 0);
     }
 

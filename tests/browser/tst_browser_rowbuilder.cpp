@@ -52,8 +52,8 @@ private:
     RowContext context(Probe probe, int access = store::FullAccess) const
     {
         return probe == Probe::Snapshot
-            ? RowContext::forPass(m_config, access, imageFolder(), testkit::fixedNow())
-            : RowContext::forSingleRow(m_config, access, imageFolder(), testkit::fixedNow());
+                   ? RowContext::forPass(m_config, access, imageFolder(), testkit::fixedNow())
+                   : RowContext::forSingleRow(m_config, access, imageFolder(), testkit::fixedNow());
     }
 
 private slots:
@@ -66,7 +66,7 @@ private slots:
         touch(imageFolder() + "desc.rtf");
         touch(pictureFolder() + "Gefunden.gif");
         touch(pictureFolder() + "Auch.jpeg");
-        QVERIFY(QDir().mkpath(imageFolder() + "folder.jpg"));   // a folder is no cover
+        QVERIFY(QDir().mkpath(imageFolder() + "folder.jpg")); // a folder is no cover
         m_config.lastPictureFolder = pictureFolder();
     }
 
@@ -205,8 +205,8 @@ private slots:
         FilmRecord record = testkit::film(QStringLiteral("Film"), 1);
         record.Imagename = QStringLiteral("cover.jpg");
         record.DescFile = QStringLiteral("desc.rtf");
-        const ListRow row = browser::buildRow(record, 0, columnsOf({-1, 1}),
-                                              context(Probe::Direct, store::ReadOnlyAccess));
+        const ListRow row =
+            browser::buildRow(record, 0, columnsOf({-1, 1}), context(Probe::Direct, store::ReadOnlyAccess));
         QCOMPARE(row.summary(1), QStringLiteral("Cover: JA Beschreibung: JA "));
     }
 
@@ -287,13 +287,14 @@ private slots:
         QFETCH(bool, nameShowsLending);
 
         QByteArray raw = store::encodeRecord(testkit::film(QStringLiteral("Film"), 1));
-        for (const int offset : {343, 1048, 1049, 1050, 1051})   // GetOut, Stereo, Dolby, Audio, Subtitles
+        for (const int offset : {343, 1048, 1049, 1050, 1051}) // GetOut, Stereo, Dolby, Audio, Subtitles
             raw[offset] = char(byte);
         const FilmRecord r = store::decodeRecord(raw.constData());
         for (const int tag : {15, 16, 17, 18, 19})
             QCOMPARE(browser::cellText(r, tag, context(Probe::Direct)), flagCell);
         m_config.displayDetailinfo = true;
-        QCOMPARE(browser::cellText(r, 1, context(Probe::Direct)).startsWith(QStringLiteral("Film [Verliehen an: ")),
+        QCOMPARE(browser::cellText(r, 1, context(Probe::Direct))
+                     .startsWith(QStringLiteral("Film [Verliehen an: ")),
                  nameShowsLending);
         // Writing the record back keeps the byte.
         QCOMPARE(store::encodeRecord(r), raw);

@@ -105,12 +105,12 @@ private slots:
         model.setRows(rowsWith(2, {"b", "a", "c"}));
         QCOMPARE(model.sortState().position(), 0);
 
-        model.columnClicked(2);   // Name descending
-        model.columnClicked(1);   // Nr. descending (all equal: order kept)
+        model.columnClicked(2); // Name descending
+        model.columnClicked(1); // Nr. descending (all equal: order kept)
         QCOMPARE(model.sortState().position(), 1);
-        model.columnClicked(2);   // Name's own flag flips back: ascending
+        model.columnClicked(2); // Name's own flag flips back: ascending
         QCOMPARE(columnTexts(model, 2), (QStringList{"a", "b", "c"}));
-        model.columnClicked(0);   // no effect on the state
+        model.columnClicked(0); // no effect on the state
         QCOMPARE(model.sortState().position(), 2);
     }
 
@@ -152,8 +152,10 @@ private slots:
         row.subItems = QStringList{"12 C+", "Film", "01.02.2024", "Cover: JA "};
         model.setRows({row});
 
-        model.setColumns({{11, "Zuletzt?", 66, 40, 0}, {-1, QString(), 74, 74, 74},
-                          {1, "Name", 215, 40, 0}, {22, "Note", 40, 40, 0}});
+        model.setColumns({{11, "Zuletzt?", 66, 40, 0},
+                          {-1, QString(), 74, 74, 74},
+                          {1, "Name", 215, 40, 0},
+                          {22, "Note", 40, 40, 0}});
         QCOMPARE(columnTexts(model, 0), QStringList{"01.02.2024"});
         QCOMPARE(columnTexts(model, 1), QStringList{"9"});
         QCOMPARE(columnTexts(model, 2), QStringList{"Film"});

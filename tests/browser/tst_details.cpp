@@ -26,8 +26,8 @@ Q_DECLARE_METATYPE(store::FilmRecord)
 namespace {
 
 const QString Folder = QStringLiteral("/data/Sammlung (Image Folder)/");
-const QString Fragment = QStringLiteral(
-    "<font size=\"2\" color=\"#080000\"><p align=\"left\">Ein Film &uuml;ber eine Br&uuml;cke.</font></li></p>");
+const QString Fragment = QStringLiteral("<font size=\"2\" color=\"#080000\"><p align=\"left\">Ein Film "
+                                        "&uuml;ber eine Br&uuml;cke.</font></li></p>");
 
 store::FilmRecord sampleFilm()
 {
@@ -61,7 +61,8 @@ store::FilmRecord sampleFilm()
 
 QStringList pageLines(const store::FilmRecord& record, int accessMode = store::FullAccess)
 {
-    return platform::cp1252::toUnicode(detailsPageBytes(detailsPageLines(record, {Folder, Fragment, accessMode})))
+    return platform::cp1252::toUnicode(
+               detailsPageBytes(detailsPageLines(record, {Folder, Fragment, accessMode})))
         .split(QStringLiteral("\r\n"));
 }
 
@@ -262,7 +263,9 @@ void TestDetails::recordTextsAreNotMarkup()
     r.Darsteller[1] = QStringLiteral("X & Y");
     r.ErrorDesc = QStringLiteral("<script>");
     const QStringList lines = pageLines(r);
-    QCOMPARE(lines.at(3), QStringLiteral("<title>Hintergrundinformationen zu &lt;Ohne Titel&gt; &amp; &quot;Söhne&quot;</title>"));
+    QCOMPARE(lines.at(3),
+             QStringLiteral(
+                 "<title>Hintergrundinformationen zu &lt;Ohne Titel&gt; &amp; &quot;Söhne&quot;</title>"));
     QVERIFY(lines.contains(QStringLiteral("  <td width=\"400\"><b>Name:</b> <i><font size=\"4\">"
                                           "&lt;Ohne Titel&gt; &amp; &quot;Söhne&quot;</font></i></td>")));
     QVERIFY(lines.contains(QStringLiteral("  <td width=\"200\"><b>Regie:</b> A&lt;b</td>")));
@@ -340,10 +343,12 @@ void TestDetails::commandWritesPageAndListsItOnce()
     QCOMPARE(shown->pagePath, db.config.tempDirectory + QStringLiteral("Details.html"));
     QCOMPARE(shown->caption, QStringLiteral("Details zu Die Brücke"));
     QCOMPARE(db.database.current(), store::decodeRecord(store::encodeRecord(sampleFilm()).constData()));
-    const QStringList lines = platform::cp1252::toUnicode(readBytes(shown->pagePath)).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        platform::cp1252::toUnicode(readBytes(shown->pagePath)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.at(3), QStringLiteral("<title>Hintergrundinformationen zu Die Brücke</title>"));
-    QCOMPARE(lines.at(9), QStringLiteral("  <td width=\"238\"><img src=\"") + db.database.imageFolder()
-                              + QStringLiteral("20240305101010.jpg\" width=\"234\" height=\"234\"></img></td>"));
+    QCOMPARE(lines.at(9),
+             QStringLiteral("  <td width=\"238\"><img src=\"") + db.database.imageFolder()
+                 + QStringLiteral("20240305101010.jpg\" width=\"234\" height=\"234\"></img></td>"));
 
     QCOMPARE(command.run(2)->caption, QStringLiteral("Details zu Anderer Film"));
     QVERIFY(readBytes(shown->pagePath).contains("Anderer Film"));
@@ -558,7 +563,7 @@ void TestDetails::pageChange()
     QCOMPARE(pages.caption, QStringLiteral("Kein Eintrag Eingelesen."));
     QVERIFY(!pages.boxVisible);
     QVERIFY(gallery.reloads.isEmpty());
-    pager::PagerChange(pages, Page::List, &gallery);   // no details page: nothing to remove
+    pager::PagerChange(pages, Page::List, &gallery); // no details page: nothing to remove
 
     // Turning to the covers reloads them and takes the details page away.
     pager::showDetailsPage(pages, QStringLiteral("Details zu B"));

@@ -96,7 +96,8 @@ QList<QVariant> pictures(QTextDocument* document)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.isImageFormat())
-                result << document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+                result << document->resource(QTextDocument::ImageResource,
+                                             QUrl(format.toImageFormat().name()));
         }
     }
     return result;
@@ -232,7 +233,7 @@ void TestDetailsPage::viewerShowsOnlyCoversTheSideFileRuleLetsThrough()
 
     f.selectRow(1);
     f.details->InhaltDblClick();
-    f.page()->viewer()->grab();   // laid out and drawn, placeholder included
+    f.page()->viewer()->grab(); // laid out and drawn, placeholder included
     QVERIFY(f.shell.errors.isEmpty());
     const QList<QVariant> shown = pictures(f.page()->viewer()->document());
     QCOMPARE(shown.size(), 1);
@@ -304,8 +305,8 @@ void TestDetailsPage::doubleClickOnAnEmptyPartOfTheList()
     f.selectRow(1);
     QWidget* viewport = f.browser.inhalt()->viewport();
     const QPointF below(10, viewport->height() - 5);
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, below, viewport->mapToGlobal(below),
-                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, below, viewport->mapToGlobal(below), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &doubleClick);
     QTRY_VERIFY(f.detailsShown());
     QCOMPARE(f.detailsCaption(), QStringLiteral("Details zu Das Boot"));
@@ -349,7 +350,6 @@ void TestDetailsPage::searchThenDetailsThenBack()
     QCOMPARE(f.browser.model().row(0).key, 2);
 }
 
-
 void TestDetailsPage::viewerShowsBulletsAsTheEditorDoes()
 {
     PagerFixture f;
@@ -363,7 +363,7 @@ void TestDetailsPage::viewerShowsBulletsAsTheEditorDoes()
     f.selectRow(0);
     f.details->InhaltDblClick();
 
-    QMap<QString, int> listStyle;   // paragraph text -> list style, 0 for none
+    QMap<QString, int> listStyle; // paragraph text -> list style, 0 for none
     for (QTextBlock block = f.page()->viewer()->document()->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text().trimmed();
         if (text == u"Eins" || text == u"Zwei" || text == u"Danach")

@@ -224,7 +224,8 @@ void TestSearch::passFindsOnlyLiveEntries()
 
     QList<qint64> indexes;
     QStringList names;
-    runSearch(db.database.workingCopyPath(), db.database.imageFolder(), requestFor(NameField, QStringLiteral("KWAI")),
+    runSearch(db.database.workingCopyPath(), db.database.imageFolder(),
+              requestFor(NameField, QStringLiteral("KWAI")),
               [&](qint64 index, const store::FilmRecord& record) {
                   indexes << index;
                   names << record.Name;
@@ -287,7 +288,8 @@ void TestSearch::passAgreesWithTheMatcher()
     QList<qint64> found;
     runSearch(db.database.workingCopyPath(), db.database.imageFolder(), request,
               [&](qint64 index, const store::FilmRecord& record) {
-                  QCOMPARE(record, store::decodeRecord(store::encodeRecord(entries.at(index - 1)).constData()));
+                  QCOMPARE(record,
+                           store::decodeRecord(store::encodeRecord(entries.at(index - 1)).constData()));
                   found << index;
               });
     QCOMPARE(found, expected);
@@ -321,14 +323,18 @@ void TestSearch::passSearchesDescriptionFiles()
                "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs16 Ein Film \\'fcber die "
                "\\b Br\\'fccke\\b0 .\\par Zweite Zeile\\par}");
     // Not RTF: read as plain text, one paragraph per line.
-    writeBytes(db.imagePath(QStringLiteral("desc2.txt")), "Eine BR\xfc" "CKE\nim Text");
+    writeBytes(db.imagePath(QStringLiteral("desc2.txt")), "Eine BR\xfc"
+                                                          "CKE\nim Text");
     // Side files of the wrong kind are no descriptions: a FIFO must not
     // hold the search up, a link out of the image folder must not be read
     // (its target would match), a link inside is read.
     QCOMPARE(::mkfifo(QFile::encodeName(db.imagePath(QStringLiteral("fifo.rtf"))).constData(), 0600), 0);
-    writeBytes(db.dir.filePath(QStringLiteral("draussen.txt")), "Eine Br\xfc" "cke. Zweite Zeile, aber draussen");
-    QVERIFY(QFile::link(db.dir.filePath(QStringLiteral("draussen.txt")), db.imagePath(QStringLiteral("aussen.rtf"))));
-    QVERIFY(QFile::link(db.imagePath(QStringLiteral("desc1.rtf")), db.imagePath(QStringLiteral("innen.rtf"))));
+    writeBytes(db.dir.filePath(QStringLiteral("draussen.txt")), "Eine Br\xfc"
+                                                                "cke. Zweite Zeile, aber draussen");
+    QVERIFY(QFile::link(db.dir.filePath(QStringLiteral("draussen.txt")),
+                        db.imagePath(QStringLiteral("aussen.rtf"))));
+    QVERIFY(
+        QFile::link(db.imagePath(QStringLiteral("desc1.rtf")), db.imagePath(QStringLiteral("innen.rtf"))));
     auto entry = [](const QString& name, const QString& desc) {
         store::FilmRecord r = film(name);
         r.Name = name;
@@ -345,7 +351,8 @@ void TestSearch::passSearchesDescriptionFiles()
                    entry(QStringLiteral("Verweis innen"), QStringLiteral("innen.rtf"))});
 
     QStringList names;
-    runSearch(db.database.workingCopyPath(), db.database.imageFolder(), requestFor(BeschreibungField, text, exactCase),
+    runSearch(db.database.workingCopyPath(), db.database.imageFolder(),
+              requestFor(BeschreibungField, text, exactCase),
               [&](qint64, const store::FilmRecord& record) { names << record.Name; });
     QCOMPARE(names, found);
 }
@@ -371,7 +378,8 @@ void TestSearch::passReportsFileErrorsAfterMatchesSoFar()
 
     QList<qint64> found;
     try {
-        runSearch(db.database.workingCopyPath(), db.database.imageFolder(), requestFor(NameField, QStringLiteral("film 1")),
+        runSearch(db.database.workingCopyPath(), db.database.imageFolder(),
+                  requestFor(NameField, QStringLiteral("film 1")),
                   [&](qint64 index, const store::FilmRecord&) {
                       if (found.isEmpty())
                           QFile::resize(db.database.workingCopyPath(), store::RecordSize * 100);
@@ -385,8 +393,9 @@ void TestSearch::passReportsFileErrorsAfterMatchesSoFar()
     QVERIFY(found.last() < 1024);
 
     QVERIFY_THROWS_EXCEPTION(platform::FileError,
-        runSearch(db.dir.filePath(QStringLiteral("fehlt.fmz")), db.database.imageFolder(),
-                  requestFor(NameField, QStringLiteral("x")), [](qint64, const store::FilmRecord&) {}));
+                             runSearch(db.dir.filePath(QStringLiteral("fehlt.fmz")),
+                                       db.database.imageFolder(), requestFor(NameField, QStringLiteral("x")),
+                                       [](qint64, const store::FilmRecord&) {}));
 }
 
 QTEST_MAIN(TestSearch)

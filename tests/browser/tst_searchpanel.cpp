@@ -32,7 +32,8 @@ struct PanelFixture {
     PanelFixture()
     {
         db.config.viewColumn[1] = true;
-        db.setEntries({film(QStringLiteral("Die Brücke am Kwai"), 1), film(QStringLiteral("Brücke nach Terabithia"), 2),
+        db.setEntries({film(QStringLiteral("Die Brücke am Kwai"), 1),
+                       film(QStringLiteral("Brücke nach Terabithia"), 2),
                        film(QStringLiteral("BRÜCKENTAG"), 3), film(QStringLiteral("Das Boot"), 12),
                        film(QStringLiteral("Kwai 2"), 120)});
         browser.SetColumns();
@@ -247,7 +248,8 @@ void TestSearchPanel::workingCopyErrorEndsTheSearch()
     f.browser.InhaltAnzeigen2();
     QFile::remove(f.db.database.workingCopyPath());
     f.search(QStringLiteral("kwai"), 1);
-    QCOMPARE(f.shell.errors, QStringList{"Datei nicht gefunden\n\nDatei: " + f.db.database.workingCopyPath()});
+    QCOMPARE(f.shell.errors,
+             QStringList{"Datei nicht gefunden\n\nDatei: " + f.db.database.workingCopyPath()});
     QCOMPARE(f.keys(), QList<qint64>{});
     QVERIFY(f.panel.isEnabled());
     QCOMPARE(f.shell.count("beginProgress"), f.shell.count("endProgress"));

@@ -48,7 +48,8 @@ class TestCli : public QObject {
         QProcess process;
         process.start(QStringLiteral("/bin/sh"),
                       QStringList{"-c", QStringLiteral("ulimit -f %1; exec \"$0\" \"$@\"").arg(blocks),
-                                  QStringLiteral(FIMBREL_BIN_DIR "/fimbrel-cli")} + args);
+                                  QStringLiteral(FIMBREL_BIN_DIR "/fimbrel-cli")}
+                          + args);
         if (!process.waitForFinished(120000))
             qFatal("fimbrel-cli hangs: %s", qPrintable(args.join(' ')));
         if (process.exitStatus() != QProcess::NormalExit)
@@ -79,10 +80,7 @@ class TestCli : public QObject {
         return names;
     }
 
-    static QString fixture(const QString& name)
-    {
-        return QStringLiteral(FIMBREL_FIXTURES "/store/") + name;
-    }
+    static QString fixture(const QString& name) { return QStringLiteral(FIMBREL_FIXTURES "/store/") + name; }
 
     static QByteArray contents(const QString& path)
     {
@@ -104,7 +102,8 @@ class TestCli : public QObject {
     {
         QMap<QString, QByteArray> hashes;
         for (const QString& name : QDir(folder).entryList(QDir::Files))
-            hashes[name] = QCryptographicHash::hash(contents(folder + '/' + name), QCryptographicHash::Sha256);
+            hashes[name] =
+                QCryptographicHash::hash(contents(folder + '/' + name), QCryptographicHash::Sha256);
         return hashes;
     }
 
@@ -114,7 +113,8 @@ private slots:
         const QString a = m_dir.filePath("a.fmz");
         const QString b = m_dir.filePath("b.fmz");
         const QString c = m_dir.filePath("c.fmz");
-        const QStringList options = {"--count", "500", "--seed", "42", "--descriptions", "4", "--covers", "3"};
+        const QStringList options = {"--count",        "500", "--seed",   "42",
+                                     "--descriptions", "4",   "--covers", "3"};
         QCOMPARE(cli(QStringList{"generate", a} + options).exitCode, 0);
         QCOMPARE(cli(QStringList{"generate", b} + options).exitCode, 0);
         QCOMPARE(cli({"generate", c, "--count", "500", "--seed", "43"}).exitCode, 0);
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(contents(path), QByteArray("meine Sammlung"));
         QCOMPARE(cli({"generate", path, "--count", "3", "--force"}).exitCode, 0);
         QCOMPARE(contents(path).size(), 4 * store::RecordSize);
-        QCOMPARE(cli({"generate", path}).exitCode, 2);                         // no --count
+        QCOMPARE(cli({"generate", path}).exitCode, 2); // no --count
         QCOMPARE(cli({"generate", path, "--count", "-1", "--force"}).exitCode, 2);
     }
 
@@ -190,7 +190,7 @@ private slots:
         const Run run = cli({"export", fixture("independent.fmz")});
         QCOMPARE(run.exitCode, 0);
         const QJsonArray entries = jsonArray(run.out);
-        QCOMPARE(entries.size(), 2);   // the deleted entry only with --all
+        QCOMPARE(entries.size(), 2); // the deleted entry only with --all
         QCOMPARE(entries[0]["OnlineAbgleich"].toString(), QStringLiteral("2008-01-01T00:00:00"));
         QCOMPARE(entries[0]["LastView"].toString(), QStringLiteral("2020-01-01T12:00:00"));
         QCOMPARE(entries[1]["OnlineAbgleich"].toString(), QStringLiteral("1899-12-29T06:00:00"));
@@ -217,7 +217,8 @@ private slots:
         QFETCH(QString, style);
         const QString db = m_dir.filePath(QStringLiteral("mit-beschreibung-%1.fmz").arg(style));
         QCOMPARE(cli({"generate", db, "--count", "30", "--seed", "7", "--descriptions", "6"}).exitCode, 0);
-        const QString imageFolder = m_dir.filePath(QStringLiteral("mit-beschreibung-%1 (Image Folder)/").arg(style));
+        const QString imageFolder =
+            m_dir.filePath(QStringLiteral("mit-beschreibung-%1 (Image Folder)/").arg(style));
         // One description file goes missing behind the program's back.
         const QJsonArray plain = jsonArray(cli({"export", db}).out);
         QString removed;
@@ -263,8 +264,7 @@ private slots:
             "Filmlaenge,Imagename,Fsk,ErrorDesc,DiscCount,Note,InUse,Reserve,Herkunft,Quelle,DescFile\r\n";
         QVERIFY(run.out.startsWith(header));
         QVERIFY(run.out.contains(",Anna Groß,,Jürgen Vogel,,,,,,Sönke Wortmann,"));
-        QVERIFY(run.out.contains(
-            "\"Gelöschter Film, mit \"\"Anführungszeichen\"\"\nund Zeilenumbruch\""));
+        QVERIFY(run.out.contains("\"Gelöschter Film, mit \"\"Anführungszeichen\"\"\nund Zeilenumbruch\""));
         QVERIFY(run.out.endsWith("\r\n"));
         QCOMPARE(run.out.count("\r\n"), 4);
     }
@@ -273,8 +273,8 @@ private slots:
     {
         const QString path = m_dir.filePath("info.fmz");
         QCOMPARE(cli({"generate", path, "--count", "200", "--seed", "5", "--covers", "2"}).exitCode, 0);
-        QFile::remove(m_dir.filePath("info (Image Folder)/") +
-                      QDir(m_dir.filePath("info (Image Folder)")).entryList(QDir::Files).first());
+        QFile::remove(m_dir.filePath("info (Image Folder)/")
+                      + QDir(m_dir.filePath("info (Image Folder)")).entryList(QDir::Files).first());
 
         const Run text = cli({"info", path});
         QCOMPARE(text.exitCode, 0);
@@ -404,7 +404,7 @@ private slots:
             QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (run.exitCode == 2)
             QCOMPARE(run.err.count('\n') >= 1, true);
-        QCOMPARE(contents(path), before);   // nothing is ever written
+        QCOMPARE(contents(path), before); // nothing is ever written
     }
 
     // Description files of every kind an attacker can put in the image
@@ -476,9 +476,10 @@ private slots:
         for (const char control : {'\x1b', '\x07', '\r'})
             QVERIFY(!run.out.contains(control));
         QVERIFY(!run.out.contains("\xc2\x81"));
-        QVERIFY2(run.out.contains("Autor: Erika?]0;gehackt??[2J?Zugriff: Vollzugriff??\n"), run.out.constData());
+        QVERIFY2(run.out.contains("Autor: Erika?]0;gehackt??[2J?Zugriff: Vollzugriff??\n"),
+                 run.out.constData());
         QVERIFY(run.out.contains("Erstellt am: 01.02.2003?[1A\n"));
-        QCOMPARE(run.out.count("Zugriff: Vollzugriff\n"), 1);   // the real line only
+        QCOMPARE(run.out.count("Zugriff: Vollzugriff\n"), 1); // the real line only
     }
 
     void exportSaysHowManyBytesItDidNotRead()
@@ -494,8 +495,10 @@ private slots:
         const Run run = cli({"export", db});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(jsonArray(run.out).size(), 3);
-        QCOMPARE(run.err, QStringLiteral("fimbrel-cli: %1: Die letzten 1000 Byte der Datei sind kein vollständiger "
-                                         "Datensatz und wurden nicht gelesen.\n").arg(db));
+        QCOMPARE(run.err,
+                 QStringLiteral("fimbrel-cli: %1: Die letzten 1000 Byte der Datei sind kein vollständiger "
+                                "Datensatz und wurden nicht gelesen.\n")
+                     .arg(db));
         QCOMPARE(cli({"export", dir.filePath("kurz.fmz"), "--format", "csv"}).err, run.err);
     }
 
@@ -541,12 +544,14 @@ private slots:
     {
         QTemporaryDir dir;
         const QString db = dir.filePath("sammlung.fmz");
-        QCOMPARE(cli({"generate", db, "--count", "3", "--seed", "1", "--covers", "2", "--descriptions", "2"}).exitCode, 0);
+        QCOMPARE(cli({"generate", db, "--count", "3", "--seed", "1", "--covers", "2", "--descriptions", "2"})
+                     .exitCode,
+                 0);
         const QByteArray before = contents(db);
         const QStringList folderBefore = entriesOf(dir.filePath("sammlung (Image Folder)"));
 
-        const Run run = cliWithFileSizeLimit(64, {"generate", db, "--count", "3000", "--seed", "2", "--covers", "40",
-                                                  "--descriptions", "40", "--force"});
+        const Run run = cliWithFileSizeLimit(64, {"generate", db, "--count", "3000", "--seed", "2",
+                                                  "--covers", "40", "--descriptions", "40", "--force"});
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err, QStringLiteral("fimbrel-cli: %1: E/A-Fehler 27\n").arg(db));
         QCOMPARE(contents(db), before);
@@ -594,13 +599,16 @@ private slots:
         QFETCH(bool, shared);
         QTemporaryDir dir;
         const QString db = dir.filePath("film.fmz");
-        QCOMPARE(cli({"generate", db, "--count", "6", "--seed", "1", "--covers", "3", "--descriptions", "3"}).exitCode, 0);
+        QCOMPARE(cli({"generate", db, "--count", "6", "--seed", "1", "--covers", "3", "--descriptions", "3"})
+                     .exitCode,
+                 0);
         const QStringList old = sideFilesOf(db);
         QCOMPARE(old.size(), 6);
         if (shared)
             QVERIFY(QFile::copy(db, dir.filePath("film.bak")));
 
-        const Run run = cli({"generate", db, "--count", "4", "--seed", "9", "--covers", "1", "--descriptions", "1", "--force"});
+        const Run run = cli({"generate", db, "--count", "4", "--seed", "9", "--covers", "1", "--descriptions",
+                             "1", "--force"});
         QCOMPARE(run.exitCode, 0);
         QStringList expected = sideFilesOf(db);
         QCOMPARE(expected.size(), 2);
@@ -616,7 +624,9 @@ private slots:
         QTemporaryDir dir;
         const QString db = dir.filePath("film.fmz");
         QCOMPARE(cli({"generate", db, "--count", "2"}).exitCode, 0);
-        QCOMPARE(::link(QFile::encodeName(db).constData(), QFile::encodeName(dir.filePath("zweitname.fmz")).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(db).constData(),
+                        QFile::encodeName(dir.filePath("zweitname.fmz")).constData()),
+                 0);
         const QByteArray before = contents(db);
         const Run run = cli({"generate", db, "--count", "5", "--force"});
         QCOMPARE(run.exitCode, 2);

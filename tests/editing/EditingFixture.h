@@ -23,7 +23,6 @@
 #include "support/Records.h"
 #include "support/SilentDatabaseView.h"
 
-
 struct OpenDatabase {
     QTemporaryDir dir;
     ConfigT config;

@@ -58,9 +58,9 @@ struct Catalogue : OpenDatabase {
     explicit Catalogue(const QList<FilmRecord>& records)
         : OpenDatabase(records)
     {
-        config.viewColumn[0] = true;    // "Nr."
-        config.viewColumn[1] = true;    // "Name"
-        config.viewColumn[20] = true;   // "Verliehen an"
+        config.viewColumn[0] = true; // "Nr."
+        config.viewColumn[1] = true; // "Name"
+        config.viewColumn[20] = true; // "Verliehen an"
         config.columnWidth.fill(60);
         browser.SetColumns();
         browser.InhaltAnzeigen2();
@@ -140,13 +140,13 @@ void TestEditingCommands::anlegenAppendsEntryAndRow()
         auto* genre = child<QComboBox>(d, "Genre");
         QCOMPARE(genre->currentText(), QStringLiteral("Unbekannt"));
         QCOMPARE(genre->currentIndex(), -1);
-        QCOMPARE(genre->count(), 1);   // the genre list: "Drama"
+        QCOMPARE(genre->count(), 1); // the genre list: "Drama"
         QCOMPARE(child<QLineEdit>(d, "Name")->maxLength(), 255);
         QCOMPARE(child<QComboBox>(d, "Format")->lineEdit()->maxLength(), 30);
         QCOMPARE(child<QLineEdit>(d, "DarstellerName")->maxLength(), 25);
         QVERIFY(!child<QComboBox>(d, "GetOutTo")->isVisible());
         child<QLineEdit>(d, "Name")->setText(QStringLiteral("Neu"));
-        click(d, "Button3");   // "<- Berechnen"
+        click(d, "Button3"); // "<- Berechnen"
         QCOMPARE(child<QSpinBox>(d, "Nr")->value(), 3);
         // Enter in a text box saves, like "Ok".
         QTest::keyClick(child<QLineEdit>(d, "Name"), Qt::Key_Return);
@@ -206,21 +206,22 @@ void TestEditingCommands::okOnIncompleteEntryKeepsDialogOpen()
     Catalogue c({film(QStringLiteral("Eins"), 1)});
     const QByteArray before = c.rawBytes();
     c.database.readCurrent(0);
-    c.browser.showWritten({.recordIndex = 0, .isNew = false, .listRow = 0});   // an earlier write
+    c.browser.showWritten({.recordIndex = 0, .isNew = false, .listRow = 0}); // an earlier write
     QVERIFY(c.browser.entryChanged());
     bool stayedOpen = false;
     c.onDialog([&](QDialog& d) {
         child<QLineEdit>(d, "Name")->setText(QStringLiteral("Ohne Nummer"));
         click(d, "Ok");
         stayedOpen = d.isVisible();
-        click(d, "AdvGlowButton2");   // "Abbruch"
+        click(d, "AdvGlowButton2"); // "Abbruch"
     });
 
     c.commands.Anlegen1Click();
 
     QVERIFY(stayedOpen);
-    QCOMPARE(c.prompter.messages(),
-             QStringList{QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!")});
+    QCOMPARE(
+        c.prompter.messages(),
+        QStringList{QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!")});
     QCOMPARE(c.rawBytes(), before);
     QCOMPARE(c.rows(), 1);
     QVERIFY(!c.browser.entryChanged());
@@ -459,9 +460,9 @@ void TestEditingCommands::oneClickReturnKeepsBorrowerAndDate()
 
     QCOMPARE(c.dialogsShown, 0);
     expected.GetOut = false;
-    QCOMPARE(c.read(1), expected);   // borrower, date and LastEdit kept
+    QCOMPARE(c.read(1), expected); // borrower, date and LastEdit kept
     QVERIFY(c.database.isChanged());
-    QVERIFY(c.browser.entryChanged());   // a lending write is reported like an edit
+    QVERIFY(c.browser.entryChanged()); // a lending write is reported like an edit
     QCOMPARE(c.cell(1, 3), QStringLiteral("Anna"));
     QCOMPARE(c.shell.lendingCaption, QStringLiteral("Nicht verliehen."));
     QVERIFY(c.prompter.asked().isEmpty());
@@ -548,7 +549,7 @@ void TestEditingCommands::borrowerListStaysUnique()
     QCOMPARE(c.browser.valueLists().borrowers.values(), expected);
     if (!accept)
         QCOMPARE(c.rawBytes(), before);
-    QCOMPARE(c.browser.entryChanged(), accept);   // nothing written, nothing reported
+    QCOMPARE(c.browser.entryChanged(), accept); // nothing written, nothing reported
 }
 
 void TestEditingCommands::lendingNeedsDatabaseAndSelection()
@@ -557,10 +558,10 @@ void TestEditingCommands::lendingNeedsDatabaseAndSelection()
     const QByteArray before = c.rawBytes();
     c.onDialog([](QDialog&) {});
 
-    c.commands.Nichtverliehen1Click();   // nothing selected
+    c.commands.Nichtverliehen1Click(); // nothing selected
     c.select(0);
     c.database.Schliessen1Click();
-    c.commands.Nichtverliehen1Click();   // no database
+    c.commands.Nichtverliehen1Click(); // no database
 
     QCOMPARE(c.dialogsShown, 0);
     QVERIFY(c.prompter.asked().isEmpty());

@@ -196,7 +196,7 @@ void TestEntryEditor::autosaveWritesTheDatabaseFile()
 
     QVERIFY(!db.database.isChanged());
     const store::WorkingCopy database(db.database.databasePath(), store::WorkingCopy::Mode::ReadOnly);
-    QCOMPARE(database.count(), 3);   // header + both entries
+    QCOMPARE(database.count(), 3); // header + both entries
     QCOMPARE(database.read(2).Name, QStringLiteral("Neu"));
 }
 
@@ -228,7 +228,8 @@ void TestEntryEditor::incompleteEntryIsRefused()
         QVERIFY(!e.editor.Button1Click());
         QCOMPARE(db.prompter.asked().size(), 1);
         const platform::Message asked = db.prompter.asked().first().message;
-        QCOMPARE(asked.text, QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!"));
+        QCOMPARE(asked.text,
+                 QStringLiteral("Es sind nicht genügend Daten verfügbar um den Eintrag zu Speichern!"));
         QCOMPARE(asked.kind, platform::MessageKind::Error);
         QCOMPARE(asked.buttons, platform::Buttons::OkHelp);
         QCOMPARE(asked.helpContext, 25009);
@@ -260,15 +261,15 @@ void TestEntryEditor::storedTextsSelectListItems()
 
     editing::EditorLists lists;
     lists.genres = items.contains(QStringLiteral("Zorn"))
-        ? QStringList{QStringLiteral("Zorn"), QStringLiteral("Ärger")}
-        : QStringList{QStringLiteral("Drama"), QStringLiteral("Action")};
+                       ? QStringList{QStringLiteral("Zorn"), QStringLiteral("Ärger")}
+                       : QStringList{QStringLiteral("Drama"), QStringLiteral("Action")};
     editing::EditorFields fields;
     editing::FelderLeeren(fields, lists, 0);
     FilmRecord record;
     record.Genre = stored;
     editing::DatenSetzen(fields, record, lists);
 
-    QCOMPARE(fields.Genre.items, items);   // sorted box
+    QCOMPARE(fields.Genre.items, items); // sorted box
     QCOMPARE(fields.Genre.text, shown);
     QCOMPARE(fields.Genre.items.at(fields.Genre.selected), shown);
     // The program-wide list is not changed by the dialog.
@@ -284,7 +285,8 @@ void TestEntryEditor::actorListKeepsItsLimits()
 
     e.f().DarstellerName.clear();
     e.editor.AddClick();
-    QCOMPARE(db.prompter.messages(), QStringList{QStringLiteral("Sie müssen einen Darstellernamen eingeben.")});
+    QCOMPARE(db.prompter.messages(),
+             QStringList{QStringLiteral("Sie müssen einen Darstellernamen eingeben.")});
     QCOMPARE(db.prompter.asked().last().message.helpContext, 25010);
     QCOMPARE(db.prompter.asked().last().message.buttons, platform::Buttons::OkHelp);
     QVERIFY(e.f().Darsteller.isEmpty());
@@ -307,7 +309,8 @@ void TestEntryEditor::actorListKeepsItsLimits()
     db.prompter.clear();
     e.f().selectedActor = -1;
     e.editor.RemoveClick();
-    QCOMPARE(db.prompter.messages(), QStringList{QStringLiteral("Sie müssen erst einen Darsteller auswählen!")});
+    QCOMPARE(db.prompter.messages(),
+             QStringList{QStringLiteral("Sie müssen erst einen Darsteller auswählen!")});
     QCOMPARE(db.prompter.asked().last().message.helpContext, 25011);
     QCOMPARE(db.prompter.asked().last().message.buttons, platform::Buttons::OkHelp);
     QCOMPARE(e.f().Darsteller.size(), 8);
@@ -322,7 +325,7 @@ void TestEntryEditor::undoRestoresStoredActorsOnce()
 {
     FilmRecord stored = film(QStringLiteral("Eins"), 1);
     stored.Darsteller = {QStringLiteral("A"), QString(), QStringLiteral("B"), QString(),
-                         QStringLiteral("C"), QString(), QString(), QString()};
+                         QStringLiteral("C"), QString(), QString(),           QString()};
     OpenDatabase db({stored});
     Editor e(db);
 
@@ -625,7 +628,8 @@ void TestEntryEditor::failedSaveLeavesRecordAndNoSideFile()
     } catch (const platform::FileError& error) {
         QCOMPARE(error.message(), message);
     }
-    QFile::setPermissions(db.database.imageFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(db.database.imageFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!e.editor.saved());
     QVERIFY(!db.database.isChanged());
     QCOMPARE(db.database.current().Name, QStringLiteral("Puffer"));
@@ -642,7 +646,8 @@ void TestEntryEditor::largeDescriptionRoundTrips()
     e.f().Name = QStringLiteral("Groß");
     e.f().Nr = std::numeric_limits<qint32>::max();
     QString text;
-    const QString line = QStringLiteral("Eine lange Zeile mit Umlauten äöü und Zeichen {}\\ ") + QString(40, QLatin1Char('x'));
+    const QString line =
+        QStringLiteral("Eine lange Zeile mit Umlauten äöü und Zeichen {}\\ ") + QString(40, QLatin1Char('x'));
     while (text.size() < 5 * 1024 * 1024)
         text += line + QLatin1Char('\n');
     text.chop(1);

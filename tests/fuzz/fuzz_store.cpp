@@ -20,8 +20,7 @@ namespace {
 
 QString scratchFile()
 {
-    static const QString path =
-        QDir::tempPath() + QStringLiteral("/fuzz_store-%1.fmz").arg(::getpid());
+    static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_store-%1.fmz").arg(::getpid());
     return path;
 }
 
@@ -31,7 +30,7 @@ void readRecords(const QByteArray& bytes)
         const char* record = bytes.constData() + at;
         const QByteArray once = store::encodeRecord(store::decodeRecord(record));
         if (store::encodeRecord(store::decodeRecord(once.constData())) != once)
-            std::abort();   // the codec must be stable on anything it has read
+            std::abort(); // the codec must be stable on anything it has read
         store::validateRecord(record);
         if (store::kindOf(record) == store::RecordKind::Header) {
             store::headerBlockFault(record);
@@ -51,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readRecords(bytes);
     store::DecodeAndDecrypt(bytes.left(400), store::HeaderKey);
 
-    QFile::remove(scratchFile());   // no truncate-and-rewrite flush on ext4
+    QFile::remove(scratchFile()); // no truncate-and-rewrite flush on ext4
     QFile file(scratchFile());
     if (!file.open(QIODevice::WriteOnly))
         return 0;

@@ -28,13 +28,13 @@ constexpr auto ProgramVersion = "1.0.5.2";
 
 class RecordingView : public store::DatabaseView {
 public:
-    QStringList calls;                   // method names in call order
+    QStringList calls; // method names in call order
     QMap<platform::Panel, QString> panelText;
     QMap<platform::Panel, platform::StatusIcon> panelIcon;
     QStringList recentMenu;
     int progressMaximum = -1;
     int keepAlives = 0;
-    QList<bool> changedFlagsShown;       // every showChangedFlag, in order
+    QList<bool> changedFlagsShown; // every showChangedFlag, in order
 
     int count(const char* call) const { return calls.count(QLatin1String(call)); }
 
@@ -54,7 +54,7 @@ public:
         calls << "beginProgress";
         progressMaximum = maximum;
     }
-    void setProgress(int) override {}
+    void setProgress(int) override { }
     void endProgress() override { calls << "endProgress"; }
     void showConversionProgress(bool visible) override
     {
@@ -141,9 +141,14 @@ inline FileContent contentOf(const QString& path)
     copy.forEachRecord([&](qint64, const char* raw) {
         const store::FilmRecord record = store::decodeRecord(raw);
         switch (store::kindOf(record)) {
-        case store::RecordKind::Header: ++content.headers; break;
-        case store::RecordKind::Live: content.names << record.Name; break;
-        case store::RecordKind::Deleted: break;
+        case store::RecordKind::Header:
+            ++content.headers;
+            break;
+        case store::RecordKind::Live:
+            content.names << record.Name;
+            break;
+        case store::RecordKind::Deleted:
+            break;
         }
         return true;
     });

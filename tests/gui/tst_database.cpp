@@ -27,8 +27,8 @@ const QString ConversionQuestion = QStringLiteral(
     "Anschliessend ist das Laden mit der alten Programm Version jedoch nicht mehr möglich! "
     "Möchten Sie das?");
 const QString SaveQuestion = QStringLiteral("Sollen ihre Änderungen an der Datenbank gespeichert werden?");
-const QString NoConversionYet =
-    QStringLiteral("Die Konvertierung älterer Datenbanken ist in dieser Programmversion noch nicht möglich. ");
+const QString NoConversionYet = QStringLiteral(
+    "Die Konvertierung älterer Datenbanken ist in dieser Programmversion noch nicht möglich. ");
 
 // A file error names its file below the platform's text.
 bool namesAFile(const QString& shown, const QString& errorText)
@@ -43,7 +43,7 @@ QByteArray oldLayout2Entry(const QByteArray& title)
     QByteArray record(7336, '\0');
     record[24] = char(title.size());
     record.replace(25, title.size(), title);
-    record[6976] = 1;   // in use
+    record[6976] = 1; // in use
     const QByteArray description = QByteArray("Ein Film ueber einen Film. ").repeated(20);
     record.replace(1064, description.size(), description);
     return record;
@@ -51,7 +51,8 @@ QByteArray oldLayout2Entry(const QByteArray& title)
 
 QString wrongPassword(int left)
 {
-    return QStringLiteral("Das Passwort war falsch, Sie haben noch %1 Versuche, möchten sie es nochmal probieren?")
+    return QStringLiteral(
+               "Das Passwort war falsch, Sie haben noch %1 Versuche, möchten sie es nochmal probieren?")
         .arg(left);
 }
 
@@ -180,7 +181,7 @@ void TestDatabase::passwordDecidesAccess()
         if (typed != "-")
             f.prompter.answerPassword(PasswordAnswer::Ok, typed);
         if (mode == 0)
-            f.prompter.answer(Answer::No);   // no further attempt
+            f.prompter.answer(Answer::No); // no further attempt
     });
 
     const auto prompts = askedOf(f.prompter, ScriptedPrompter::Kind::Password);
@@ -269,7 +270,7 @@ void TestDatabase::threeAttempts()
     QCOMPARE(f.view.count("enabledButtons"), opens ? 1 : 0);
     QCOMPARE(f.view.count("closeMainWindow"), closesWindow ? 1 : 0);
     if (closesWindow)
-        QCOMPARE(f.view.calls.last(), "closeMainWindow");   // after the load was wound up
+        QCOMPARE(f.view.calls.last(), "closeMainWindow"); // after the load was wound up
     if (opens)
         QCOMPARE(f.database.accessMode(), 25);
     QCOMPARE(f.database.recentList().contains(db), opens);
@@ -324,7 +325,7 @@ void TestDatabase::versionDecidesConversionQuestion()
     }
     QCOMPARE(conversions, asks ? 1 : 0);
     QVERIFY(f.database.isOpen());
-    QCOMPARE(f.database.isChanged(), asks);     // a converted copy is unsaved
+    QCOMPARE(f.database.isChanged(), asks); // a converted copy is unsaved
     QCOMPARE(f.database.accessMode(), 25);
     QCOMPARE(f.database.props().LoadVersion, "1.0.5.2");
     QCOMPARE(f.database.props().Author, version == "none" ? "Unbekannt" : "Tester");
@@ -352,7 +353,7 @@ void TestDatabase::declinedConversionLeavesNoDatabase()
     QCOMPARE(askedOf(f.prompter, ScriptedPrompter::Kind::Password).size(), 0);
     QCOMPARE(f.view.count("enabledButtons"), 0);
     QCOMPARE(f.view.count("refreshList"), 0);
-    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], db);            // the path stays shown
+    QCOMPARE(f.view.panelText[platform::Panel::DatabasePath], db); // the path stays shown
     QCOMPARE(f.view.panelText[platform::Panel::Access], QString());
     QVERIFY(f.database.recentList().isEmpty());
     QCOMPARE(f.config.lastDatabasefile, QString());
@@ -400,10 +401,11 @@ void TestDatabase::yesWithoutConversion()
     QCOMPARE(f.prompter.unexpected(), 0);
     QVERIFY(f.prompter.scriptDone());
     QCOMPARE(f.prompter.messages().last(),
-             NoConversionYet + (opens ? QStringLiteral("Die Datei \"%1\" wird unverändert im Modus NUR LESEN "
-                                                       "geöffnet und nicht überschrieben.")
-                                      : QStringLiteral("Die Datei \"%1\" wird nicht geöffnet."))
-                                   .arg(db));
+             NoConversionYet
+                 + (opens ? QStringLiteral("Die Datei \"%1\" wird unverändert im Modus NUR LESEN "
+                                           "geöffnet und nicht überschrieben.")
+                          : QStringLiteral("Die Datei \"%1\" wird nicht geöffnet."))
+                       .arg(db));
     QCOMPARE(f.view.count("showConversion"), 0);
     QVERIFY(!f.database.isChanged());
     QCOMPARE(f.database.isOpen(), opens);
@@ -418,8 +420,10 @@ void TestDatabase::yesWithoutConversion()
         QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichernals1Click(); }));
         f.config.saveDatabaseAutosave = true;
         QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Schliessen1Click(); }));
-        const QString refused = QStringLiteral("Die Datei \"%1\" ist nicht konvertiert und wird deshalb nicht "
-                                               "überschrieben.").arg(db);
+        const QString refused =
+            QStringLiteral("Die Datei \"%1\" ist nicht konvertiert und wird deshalb nicht "
+                           "überschrieben.")
+                .arg(db);
         QCOMPARE(f.prompter.messages().mid(f.prompter.messages().size() - 3),
                  (QStringList{refused, refused, refused}));
     }
@@ -460,9 +464,10 @@ void TestDatabase::notADatabaseIsRefused()
     f.laden(file);
 
     // Refused before the conversion question and before the image folder.
-    QCOMPARE(f.prompter.messages(),
-             QStringList{QStringLiteral("Die Datei \"%1\" ist keine Fimbrel Datenbank und wird nicht geöffnet.")
-                             .arg(file)});
+    QCOMPARE(
+        f.prompter.messages(),
+        QStringList{QStringLiteral("Die Datei \"%1\" ist keine Fimbrel Datenbank und wird nicht geöffnet.")
+                        .arg(file)});
     QCOMPARE(f.prompter.asked().last().message.kind, platform::MessageKind::Error);
     QVERIFY(!f.database.isOpen());
     QVERIFY(!f.database.isChanged());
@@ -484,10 +489,12 @@ void TestDatabase::cutShortLastRecordIsReported()
 
     QVERIFY(f.database.isOpen());
     QVERIFY(!f.database.isChanged());
-    QCOMPARE(f.prompter.messages(),
-             QStringList{QStringLiteral("Die Datei \"%1\" endet mit einem unvollständigen Eintrag. Die letzten "
-                                        "700 Bytes wurden nicht gelesen; beim Speichern werden sie nicht "
-                                        "übernommen.").arg(db)});
+    QCOMPARE(
+        f.prompter.messages(),
+        QStringList{QStringLiteral("Die Datei \"%1\" endet mit einem unvollständigen Eintrag. Die letzten "
+                                   "700 Bytes wurden nicht gelesen; beim Speichern werden sie nicht "
+                                   "übernommen.")
+                        .arg(db)});
     QCOMPARE(f.prompter.asked().last().message.kind, platform::MessageKind::Warning);
     QCOMPARE(f.view.count("refreshList"), 1);
 }
@@ -515,7 +522,7 @@ void TestDatabase::loadFailureLeavesNoDatabase()
     f.laden(good);
     QVERIFY(f.database.isOpen());
     f.database.markChanged();
-    f.config.saveDatabaseAutosave = true;   // the close before the load saves without asking
+    f.config.saveDatabaseAutosave = true; // the close before the load saves without asking
 
     const QString bad = f.path("Kaputt.fmz");
     if (damage == "lv-at-end")
@@ -675,7 +682,7 @@ void TestDatabase::failedSaveKeepsOldFile()
     QCOMPARE(readBytes(oldFile), before);
     QVERIFY(f.database.isChanged());
     QVERIFY(f.database.isOpen());
-    QCOMPARE(f.view.count("disabledButtons"), 1);   // only the close before the load
+    QCOMPARE(f.view.count("disabledButtons"), 1); // only the close before the load
     if (failure != "folder-replaced")
         QVERIFY(QFile::exists(cover));
     QCOMPARE(QDir(QFileInfo(oldFile).path()).entryList(QDir::Files), QStringList{"Sammlung.fmz"});
@@ -685,8 +692,9 @@ void TestDatabase::saveAsThenLoad()
 {
     DatabaseFixture f;
     const QString db = f.path("Sammlung.fmz");
-    writeDatabaseFile(db, {film("Alien", "alien.jpg", "alien.rtf"), film("Brazil", "fehlt.jpg"),
-                           film("Casablanca", "casa.jpg")},
+    writeDatabaseFile(db,
+                      {film("Alien", "alien.jpg", "alien.rtf"), film("Brazil", "fehlt.jpg"),
+                       film("Casablanca", "casa.jpg")},
                       properties("voll", "lesen"));
     f.laden(db, [&] { f.prompter.answerPassword(PasswordAnswer::Ok, "voll"); });
     QVERIFY(f.database.isOpen());
@@ -696,7 +704,7 @@ void TestDatabase::saveAsThenLoad()
     f.database.readCurrent(3);
     {
         store::FilmRecord record = f.database.current();
-        record.InUse = false;   // "Casablanca" deleted, as the delete command does
+        record.InUse = false; // "Casablanca" deleted, as the delete command does
         f.database.setCurrent(record);
     }
     f.database.writeCurrent(3);
@@ -782,7 +790,8 @@ void TestDatabase::failedSaveAsKeepsTheOpenDatabase()
     f.prompter.answerFile(f.path("Datei/Kopie.fmz"));
     QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichernals1Click(); }));
 
-    QCOMPARE(f.prompter.messages().last(), "Datei nicht gefunden\n\nDatei: " + f.path("Datei/Kopie (Image Folder)/"));
+    QCOMPARE(f.prompter.messages().last(),
+             "Datei nicht gefunden\n\nDatei: " + f.path("Datei/Kopie (Image Folder)/"));
     QCOMPARE(f.database.databasePath(), db);
     QCOMPARE(f.database.imageFolder(), folder);
     QVERIFY(f.database.isChanged());
@@ -881,9 +890,9 @@ void TestDatabase::newDatabase()
     QCOMPARE(f.database.tempFiles(), QStringList{f.database.workingCopyPath()});
     QVERIFY(QFileInfo(f.path("Neu (Image Folder)")).isDir());
     QCOMPARE(f.view.count("enabledButtons"), 1);
-    QVERIFY(!QFile::exists(db));   // first written by the next save
+    QVERIFY(!QFile::exists(db)); // first written by the next save
 
-    f.database.appendCurrent();   // an empty record buffer: a deleted entry
+    f.database.appendCurrent(); // an empty record buffer: a deleted entry
     f.database.setCurrent(film("Alien"));
     f.database.appendCurrent();
     f.database.Speichern1Click();
@@ -892,7 +901,7 @@ void TestDatabase::newDatabase()
     DatabaseFixture again;
     again.laden(db);
     QVERIFY(again.database.isOpen());
-    QCOMPARE(again.prompter.asked().size(), 1);   // the file dialog only
+    QCOMPARE(again.prompter.asked().size(), 1); // the file dialog only
     QCOMPARE(again.database.props().Author, "Unbekannt");
 }
 
@@ -904,7 +913,7 @@ void TestDatabase::newDatabaseCancelled()
     f.laden(db);
     f.database.markChanged();
 
-    f.prompter.answer(Answer::No);   // do not save the changes
+    f.prompter.answer(Answer::No); // do not save the changes
     f.prompter.answerFile(QString());
     f.database.Neuerstellen1Click();
 
@@ -941,7 +950,8 @@ void TestDatabase::newDatabaseOverAnExistingFile()
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions[0].message.text,
              QStringLiteral("Die Datei \"%1\" existiert bereits. Soll sie beim nächsten Speichern durch die "
-                            "neue, leere Datenbank ersetzt werden?").arg(db));
+                            "neue, leere Datenbank ersetzt werden?")
+                 .arg(db));
     QCOMPARE(questions[0].message.buttons, platform::Buttons::YesNo);
     QVERIFY(questions[0].message.defaultNo);
     QCOMPARE(f.database.isOpen(), answer == Answer::Yes);
@@ -998,8 +1008,8 @@ void TestDatabase::workingCopyOfSameNameIsReplaced()
 void TestDatabase::databaseInTempFolderIsNeverATempFile()
 {
     DatabaseFixture f;
-    const QString db = f.config.tempDirectory + "Filme.fmz";   // kept in the temp folder
-    const QString other = f.path("Filme.fmz");                 // same name elsewhere
+    const QString db = f.config.tempDirectory + "Filme.fmz"; // kept in the temp folder
+    const QString other = f.path("Filme.fmz"); // same name elsewhere
     writeDatabaseFile(db, {film("Brazil")});
     writeDatabaseFile(other, {film("Alien")});
 
@@ -1039,7 +1049,7 @@ void TestDatabase::deletionListBelongsToItsDatabase()
     f.database.queueSideFileDeletion(cover);
     f.database.markChanged();
 
-    f.prompter.answer(Answer::No);   // A is closed without saving
+    f.prompter.answer(Answer::No); // A is closed without saving
     f.laden(f.path("B.fmz"));
     f.database.markChanged();
     f.database.Speichern1Click();
@@ -1095,7 +1105,7 @@ void TestDatabase::recentItemWithAmpersand()
     f.laden(other);
     f.database.markChanged();
 
-    f.prompter.answer(Answer::Yes);   // save the other one first
+    f.prompter.answer(Answer::Yes); // save the other one first
     f.database.lastLoadClick(db);
 
     QVERIFY(f.prompter.scriptDone());
@@ -1124,7 +1134,7 @@ void TestDatabase::recentItemWhoseFileIsGone()
     QCOMPARE(f.database.databasePath(), db);
     QCOMPARE(f.database.recentList(), QStringList{db});
     QVERIFY(f.view.calls.isEmpty());
-    QCOMPARE(f.prompter.asked().size(), 1);   // the file dialog of the first load
+    QCOMPARE(f.prompter.asked().size(), 1); // the file dialog of the first load
 }
 
 void TestDatabase::updateLoadAgain()
@@ -1179,7 +1189,7 @@ void TestDatabase::announcesItsChanges()
     f.laden(db);
     QVERIFY(f.database.isOpen());
     QVERIFY(!state.isEmpty());
-    QVERIFY(flag.isEmpty());   // unchanged before and after the load
+    QVERIFY(flag.isEmpty()); // unchanged before and after the load
 
     f.database.changesMade();
     f.database.markChanged();
@@ -1203,7 +1213,7 @@ void TestDatabase::announcesItsChanges()
     QVERIFY(f.database.isChanged());
 
     state.clear();
-    f.config.securityQuestions = false;   // closes without asking; the save fails again
+    f.config.securityQuestions = false; // closes without asking; the save fails again
     QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Schliessen1Click(); }));
     QVERIFY(f.database.isOpen());
     f.database.markChanged(false);

@@ -21,13 +21,31 @@ Part& partOf(const QObject& window, const char* name)
     return *part;
 }
 
-inline store::Database& databaseOf(const QObject& window) { return partOf<store::Database>(window, "Database"); }
-inline QWidget* browserPanelOf(const QObject& window) { return &partOf<QWidget>(window, "BrowserPanel"); }
-inline QTabWidget* pagerOf(const QObject& window) { return &partOf<QTabWidget>(window, "Pager"); }
-inline browser::SearchPanel* searchPanelOf(const QObject& window) { return &partOf<browser::SearchPanel>(window, "SuchPanel"); }
+inline store::Database& databaseOf(const QObject& window)
+{
+    return partOf<store::Database>(window, "Database");
+}
+inline QWidget* browserPanelOf(const QObject& window)
+{
+    return &partOf<QWidget>(window, "BrowserPanel");
+}
+inline QTabWidget* pagerOf(const QObject& window)
+{
+    return &partOf<QTabWidget>(window, "Pager");
+}
+inline browser::SearchPanel* searchPanelOf(const QObject& window)
+{
+    return &partOf<browser::SearchPanel>(window, "SuchPanel");
+}
 inline browser::DetailsController& detailsOf(const QObject& window)
 {
     return partOf<browser::DetailsController>(window, "DetailsController");
 }
-inline QTableView* inhaltOf(const QObject& window) { return &partOf<QTableView>(window, "Inhalt"); }
-inline QTreeWidget* inhaltTreeOf(const QObject& window) { return &partOf<QTreeWidget>(window, "InhaltTree"); }
+inline QTableView* inhaltOf(const QObject& window)
+{
+    return &partOf<QTableView>(window, "Inhalt");
+}
+inline QTreeWidget* inhaltTreeOf(const QObject& window)
+{
+    return &partOf<QTreeWidget>(window, "InhaltTree");
+}

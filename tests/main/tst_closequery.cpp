@@ -68,7 +68,8 @@ void TestCloseQuery::matrix()
         QCOMPARE(prompter.asked().first().message.helpContext, 25001);
     }
     if (questions > 1) {
-        QCOMPARE(prompter.messages().at(1), QStringLiteral("Sollen ihre Änderungen an der Datenbank gespeichert werden?"));
+        QCOMPARE(prompter.messages().at(1),
+                 QStringLiteral("Sollen ihre Änderungen an der Datenbank gespeichert werden?"));
         QCOMPARE(prompter.asked().at(1).message.helpContext, 25002);
     }
 }

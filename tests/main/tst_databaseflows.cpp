@@ -150,7 +150,7 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
     window.FormCreate(Executable);
     prompter.answerFile(file);
     if (opens)
-        prompter.answer(Answer::Yes);   // convert?
+        prompter.answer(Answer::Yes); // convert?
     window.actions().Laden1->trigger();
 
     QVERIFY(prompter.messages().last().contains(file));
@@ -159,7 +159,8 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced()
     if (opens) {
         QCOMPARE(window.browser().model().rowCount(), 2);
         QCOMPARE(window.status().panelText(platform::Panel::Access), QStringLiteral("Nur Lesen"));
-        QCOMPARE(window.status().panelText(platform::Panel::ChangedState), QStringLiteral("Datei unverändert"));
+        QCOMPARE(window.status().panelText(platform::Panel::ChangedState),
+                 QStringLiteral("Datei unverändert"));
         QVERIFY(!window.actions().Speichern1->isEnabled());
         QVERIFY(!window.actions().Speichernals1->isEnabled());
         QVERIFY(!window.actions().Anlegen1->isEnabled());
@@ -256,8 +257,9 @@ void TestDatabaseFlows::columnLayoutIsKeptWithoutAList()
 void TestDatabaseFlows::searchFieldDoesNothingAfterClose()
 {
     const QString db = path(QStringLiteral("Filme.fmz"));
-    writeDatabaseFile(db, {lentTo(QStringLiteral("Alien"), {}, 0, 0), lentTo(QStringLiteral("Brazil"), {}, 0, 0),
-                           lentTo(QStringLiteral("Casablanca"), {}, 0, 0)});
+    writeDatabaseFile(db,
+                      {lentTo(QStringLiteral("Alien"), {}, 0, 0), lentTo(QStringLiteral("Brazil"), {}, 0, 0),
+                       lentTo(QStringLiteral("Casablanca"), {}, 0, 0)});
 
     platform::ScriptedPrompter prompter;
     MainWindow window(prompter);
@@ -301,9 +303,11 @@ void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
 
     const QString first = path(QStringLiteral("Erste.fmz"));
     const QString second = path(QStringLiteral("Zweite.fmz"));
-    writeDatabaseFile(first, {lentTo(QStringLiteral("Alien"), {}, 0, 0), lentTo(QStringLiteral("Brazil"), {}, 0, 0)});
+    writeDatabaseFile(
+        first, {lentTo(QStringLiteral("Alien"), {}, 0, 0), lentTo(QStringLiteral("Brazil"), {}, 0, 0)});
     writeDatabaseFile(second, {lentTo(QStringLiteral("Casablanca"), QStringLiteral("Bert"), 40),
-                               lentTo(QStringLiteral("Dune"), {}, 0, 0), lentTo(QStringLiteral("Eraserhead"), {}, 0, 0)});
+                               lentTo(QStringLiteral("Dune"), {}, 0, 0),
+                               lentTo(QStringLiteral("Eraserhead"), {}, 0, 0)});
     ConfigT config;
     ReadSettings(config);
     config.lastLoad[0] = second;
@@ -341,8 +345,9 @@ void TestDatabaseFlows::openingAfterASearchShowsAllEntries()
 void TestDatabaseFlows::allesAnzeigenNodeAfterASearch()
 {
     const QString db = path(QStringLiteral("Filme.fmz"));
-    writeDatabaseFile(db, {lentTo(QStringLiteral("Alien"), {}, 0, 0), lentTo(QStringLiteral("Brazil"), {}, 0, 0),
-                           lentTo(QStringLiteral("Casablanca"), {}, 0, 0)});
+    writeDatabaseFile(db,
+                      {lentTo(QStringLiteral("Alien"), {}, 0, 0), lentTo(QStringLiteral("Brazil"), {}, 0, 0),
+                       lentTo(QStringLiteral("Casablanca"), {}, 0, 0)});
 
     platform::ScriptedPrompter prompter;
     MainWindow window(prompter);

@@ -50,7 +50,8 @@ QStringList changesBetween(const QMap<QString, QVariant>& before, const QMap<QSt
     names.removeDuplicates();
     for (const QString& name : std::as_const(names)) {
         if (before.value(name) != after.value(name))
-            changes << QStringLiteral("%1: %2 -> %3").arg(name, before.value(name).toString(), after.value(name).toString());
+            changes << QStringLiteral("%1: %2 -> %3")
+                           .arg(name, before.value(name).toString(), after.value(name).toString());
     }
     return changes;
 }
@@ -116,14 +117,14 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     const auto menus = window.menuBar()->actions();
     QCOMPARE(menus.size(), 4);
     QCOMPARE(captionsOf(menus[0]->menu()),
-             (QStringList{"Neu erstellen", "-", "Laden", "Nochmal laden ...", "-", "Speichern", "Speichern als ...",
-                          "-", "Schliessen", "-", "Beenden"}));
+             (QStringList{"Neu erstellen", "-", "Laden", "Nochmal laden ...", "-", "Speichern",
+                          "Speichern als ...", "-", "Schliessen", "-", "Beenden"}));
     QCOMPARE(captionsOf(menus[1]->menu()),
              (QStringList{"Anlegen", "Bearbeiten", "-", "Löschen", "-", "Suchen"}));
     QCOMPARE(captionsOf(menus[2]->menu()),
              (QStringList{"Eigenschaften", "-", "Beschreibung aus Zwischenablage", "Cover hinzufügen",
-                          "Datenbank sortieren", "Heute zuletzt gesehen", "Medium einlesen", "Online Info Suche",
-                          "Verleihstatus", "-", "Einstellungen"}));
+                          "Datenbank sortieren", "Heute zuletzt gesehen", "Medium einlesen",
+                          "Online Info Suche", "Verleihstatus", "-", "Einstellungen"}));
     QCOMPARE(captionsOf(menus[3]->menu()), (QStringList{"Hilfe", "Was ist neu?", "Internet", "-", "..über"}));
 
     const auto& a = window.actions();
@@ -135,7 +136,8 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QCOMPARE(mainwin::helpContextOf(a.Einstellungen1), 12008);
     QCOMPARE(mainwin::helpContextOf(a.FullUpdateService1), 13102);
     QCOMPARE(captionsOf(a.Internet1), (QStringList{"Homepage", "Updrift"}));
-    QCOMPARE(captionsOf(a.InhaltPopup), (QStringList{"Anlegen", "Bearbeiten", "Löschen", "Suchen", "Extras"}));
+    QCOMPARE(captionsOf(a.InhaltPopup),
+             (QStringList{"Anlegen", "Bearbeiten", "Löschen", "Suchen", "Extras"}));
 
     // The context menu's items show the shortcuts the main menu shows.
     const QMenu* popupExtras = a.InhaltPopup->findChild<QMenu*>(QStringLiteral("InhaltPopupExtras"));
@@ -143,9 +145,9 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QStringList shortcuts;
     for (const QAction* action : popupExtras->actions())
         shortcuts << action->text() + " " + action->shortcut().toString();
-    QCOMPARE(shortcuts, (QStringList{"Beschreibung aus Zwischenablage ", "Cover hinzufügen ",
-                                     "Heute zuletzt gesehen Ctrl+H", "Online Info suche Ctrl+O",
-                                     "Verleihstatus "}));
+    QCOMPARE(shortcuts,
+             (QStringList{"Beschreibung aus Zwischenablage ", "Cover hinzufügen ",
+                          "Heute zuletzt gesehen Ctrl+H", "Online Info suche Ctrl+O", "Verleihstatus "}));
 
     // Ctrl+O in the window runs the online search once, not ambiguously.
     window.show();
@@ -227,7 +229,7 @@ void TestMainWindow::windowGeometry()
     QFETCH(bool, positionApplied);
 
     ConfigT stored;
-    LoadSettings(stored);   // defaults with a valid stamp
+    LoadSettings(stored); // defaults with a valid stamp
     stored.windowState = quint8(state);
     stored.mainTop = 40;
     stored.mainLeft = 30;
@@ -256,8 +258,8 @@ void TestMainWindow::closeWithoutQuestionsDropsChanges()
     MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     // A changed database whose save would fail loudly (no working copy).
-    databaseOf(window).adoptWorkingCopy({.databasePath = database,
-                                        .workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"))});
+    databaseOf(window).adoptWorkingCopy(
+        {.databasePath = database, .workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"))});
     databaseOf(window).markChanged();
     window.show();
     QVERIFY(window.close());
@@ -293,7 +295,7 @@ void TestMainWindow::formDestroyWritesRecentListAndDeletesTempFiles()
     ReadSettings(reread);
     QCOMPARE(reread.lastLoad[0], QStringLiteral("/a&b/neu.fmz"));
     QCOMPARE(reread.lastLoad[1], QStringLiteral("/c/zwei.fmz"));
-    QCOMPARE(reread.lastLoad[2], QStringLiteral("/old/2.fmz"));   // beyond the list: kept
+    QCOMPARE(reread.lastLoad[2], QStringLiteral("/old/2.fmz")); // beyond the list: kept
     QCOMPARE(reread.windowState, quint8(0));
 }
 
@@ -302,7 +304,8 @@ void TestMainWindow::nachrichtIsTheProgramsOwnBox()
 {
     platform::ScriptedPrompter prompter;
     MainWindow window(prompter);
-    window.Nachricht(QStringLiteral("Folgende Filme sind zu lang Verliehen:\r"), QStringLiteral("Erinnerung"));
+    window.Nachricht(QStringLiteral("Folgende Filme sind zu lang Verliehen:\r"),
+                     QStringLiteral("Erinnerung"));
     QCOMPARE(prompter.asked().size(), 1);
     const platform::Message& shown = prompter.asked().first().message;
     QCOMPARE(shown.caption, QStringLiteral("Erinnerung"));
@@ -317,17 +320,21 @@ void TestMainWindow::statusBarShowsTheEntryCountInFull()
     window.resize(894, 607);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString path = QStringLiteral("/home/benutzer/Filme/Sammlungen/Die ganz große Sammlung von 2024.fmz");
+    const QString path =
+        QStringLiteral("/home/benutzer/Filme/Sammlungen/Die ganz große Sammlung von 2024.fmz");
     window.status().setStatus(platform::Panel::DatabasePath, path, platform::StatusIcon::Database);
-    window.status().setStatus(platform::Panel::EntryCount, QStringLiteral("96886 Einträge werden dargestellt."),
-                             platform::StatusIcon::Entries);
+    window.status().setStatus(platform::Panel::EntryCount,
+                              QStringLiteral("96886 Einträge werden dargestellt."),
+                              platform::StatusIcon::Entries);
     QApplication::processEvents();
 
     auto* pathPanel = window.findChild<QFrame*>(QStringLiteral("DatabasePathPanel"));
     auto* countPanel = window.findChild<QFrame*>(QStringLiteral("EntryCountPanel"));
     QVERIFY(pathPanel && countPanel);
-    QVERIFY2(countPanel->width() >= countPanel->sizeHint().width(),
-             qPrintable(QStringLiteral("%1 of %2 pixels").arg(countPanel->width()).arg(countPanel->sizeHint().width())));
+    QVERIFY2(
+        countPanel->width() >= countPanel->sizeHint().width(),
+        qPrintable(
+            QStringLiteral("%1 of %2 pixels").arg(countPanel->width()).arg(countPanel->sizeHint().width())));
     // The path gives way (shortened in the middle) instead of running under the entry count.
     QVERIFY(pathPanel->geometry().right() < countPanel->geometry().left());
     QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), path);
@@ -365,8 +372,9 @@ void TestMainWindow::oneWronglyTypedValueChangesNoOtherSetting()
         MainWindow window(prompter);
         window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
         // The stopped read is still reported, in German.
-        QCOMPARE(prompter.messages(), QStringList{QStringLiteral("Ungültiger Datentyp für 'Show ContaintsTree'.")});
-        prompter.answer(Answer::Yes);   // "Security Questions" was read: the exit asks
+        QCOMPARE(prompter.messages(),
+                 QStringList{QStringLiteral("Ungültiger Datentyp für 'Show ContaintsTree'.")});
+        prompter.answer(Answer::Yes); // "Security Questions" was read: the exit asks
         // Values after the bad one are the defaults, not a zeroed record.
         QCOMPARE(window.config().columnWidth[1], 215);
         QCOMPARE(window.config().fonts[0].name, QStringLiteral("MS Sans Serif"));
@@ -403,7 +411,8 @@ void TestMainWindow::exitStoresTheGeometryTheUserGaveTheWindow()
 
     ConfigT reread;
     ReadSettings(reread);
-    QCOMPARE(QRect(reread.mainLeft, reread.mainTop, reread.mainWidth, reread.mainHeight), QRect(120, 100, 640, 480));
+    QCOMPARE(QRect(reread.mainLeft, reread.mainTop, reread.mainWidth, reread.mainHeight),
+             QRect(120, 100, 640, 480));
     QCOMPARE(reread.windowState, quint8(2));
 }
 

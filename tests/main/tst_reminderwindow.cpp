@@ -80,14 +80,16 @@ void TestReminderWindow::manyOverdueEntriesFitTheScreen()
     QCOMPARE(caption, QStringLiteral("Erinnerung"));
     QVERIFY(!messageBox);
     const QStringList lines = text.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 1 + 94 + 1);   // the first line, one per entry, the last line's end
+    QCOMPARE(lines.size(), 1 + 94 + 1); // the first line, one per entry, the last line's end
     QCOMPARE(lines.first(), QStringLiteral("Folgende Filme sind zu lang Verliehen:"));
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("(1) Nr.: ")), qPrintable(lines.at(1)));
     QVERIFY(lines.at(1).endsWith(QStringLiteral(", 730 Tage.")));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1x%2 on a %3x%4 screen")
-                                                    .arg(frame.width()).arg(frame.height())
-                                                    .arg(screen.width()).arg(screen.height())));
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
     window.FormDestroy();
 }
 

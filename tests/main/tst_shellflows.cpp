@@ -86,7 +86,8 @@ void TestShellFlows::loadShowsDatabaseAndFillsRecentMenu()
     window.actions().Schliessen1->trigger();
     QVERIFY(!databaseOf(window).isOpen());
     QVERIFY(browserPanelOf(window)->isHidden());
-    QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), QStringLiteral("Keine Datei geladen."));
+    QCOMPARE(window.status().panelText(platform::Panel::DatabasePath),
+             QStringLiteral("Keine Datei geladen."));
     QVERIFY(!window.actions().Anlegen1->isEnabled());
 }
 
@@ -133,7 +134,7 @@ void TestShellFlows::wrongPasswordThreeTimesEndsTheProgram()
         .answerPassword(PasswordAnswer::Ok, QStringLiteral("falsch"))
         .answer(Answer::Yes)
         .answerPassword(PasswordAnswer::Ok, QStringLiteral("falsch"))
-        .answer(Answer::Yes);   // "Wollen sie das Programm wirklich beenden?"
+        .answer(Answer::Yes); // "Wollen sie das Programm wirklich beenden?"
     MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
 
@@ -154,9 +155,10 @@ void TestShellFlows::browseFilterSearchAndDetails()
         return record;
     };
     const QString path = m_dir.filePath(QStringLiteral("Filme.fmz"));
-    writeDatabaseFile(path, {withGenre(QStringLiteral("Alien"), QStringLiteral("Horror")),
-                             withGenre(QStringLiteral("Aliens <Director's Cut> & mehr"), QStringLiteral("Horror")),
-                             withGenre(QStringLiteral("Amélie"), QStringLiteral("Komödie"))});
+    writeDatabaseFile(path,
+                      {withGenre(QStringLiteral("Alien"), QStringLiteral("Horror")),
+                       withGenre(QStringLiteral("Aliens <Director's Cut> & mehr"), QStringLiteral("Horror")),
+                       withGenre(QStringLiteral("Amélie"), QStringLiteral("Komödie"))});
 
     platform::ScriptedPrompter prompter;
     MainWindow window(prompter);
@@ -165,7 +167,8 @@ void TestShellFlows::browseFilterSearchAndDetails()
     prompter.answerFile(path);
     window.actions().Laden1->trigger();
     QCOMPARE(window.browser().model().rowCount(), 3);
-    QCOMPARE(window.status().panelText(platform::Panel::EntryCount), QStringLiteral("3 Einträge werden dargestellt."));
+    QCOMPARE(window.status().panelText(platform::Panel::EntryCount),
+             QStringLiteral("3 Einträge werden dargestellt."));
 
     // Filter by the genre node.
     QTreeWidget* tree = inhaltTreeOf(window);
@@ -208,7 +211,7 @@ void TestShellFlows::browseFilterSearchAndDetails()
     QVERIFY(written.readAll().contains("Aliens &lt;Director's Cut&gt; &amp; mehr"));
 
     pagerOf(window)->setCurrentIndex(0);
-    QCOMPARE(pagerOf(window)->count(), 2);   // the details page left the pager
+    QCOMPARE(pagerOf(window)->count(), 2); // the details page left the pager
     QCOMPARE(pagerOf(window)->currentIndex(), 0);
 }
 

@@ -16,7 +16,7 @@ bool settingsStamped()
 {
     platform::Registry registry;
     return registry.openKey(QStringLiteral("Software\\Korvana\\Fimbo"), false)
-        && registry.valueExists(QStringLiteral("Config Size"));
+           && registry.valueExists(QStringLiteral("Config Size"));
 }
 
 // Standard error of a started program until it says `text`, it ends, or
@@ -85,7 +85,8 @@ void TestStartUp::secondStartIsRefused()
     // The refusal waits for its OK; we read it off the terminal instead.
     QByteArray err;
     QDeadlineTimer deadline(20000);
-    while (!err.contains("bereits gestartet") && !deadline.hasExpired() && second.state() == QProcess::Running) {
+    while (!err.contains("bereits gestartet") && !deadline.hasExpired()
+           && second.state() == QProcess::Running) {
         second.waitForReadyRead(200);
         err += second.readAllStandardError();
     }
@@ -163,10 +164,12 @@ void TestStartUp::fileSizeLimitEndsInAMessage()
     QFile::remove(platform::Registry::hivePath());
     // 512 bytes: the first write into the hive goes beyond it.
     QProcess program;
-    program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 1; exec \"$0\" /ISS"), Program});
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("ulimit -f 1; exec \"$0\" /ISS"), Program});
     QVERIFY(program.waitForStarted());
     const QByteArray err = errorOutputUntil(program, "Einstellungsdatei");
-    const bool killedBySignal = program.state() != QProcess::Running && program.exitStatus() == QProcess::CrashExit;
+    const bool killedBySignal =
+        program.state() != QProcess::Running && program.exitStatus() == QProcess::CrashExit;
     program.kill();
     program.waitForFinished();
     QVERIFY(!killedBySignal);

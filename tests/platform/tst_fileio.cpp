@@ -39,7 +39,7 @@ QByteArray readPlain(const QString& path)
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -52,7 +52,7 @@ QStringList entriesOf(const QString& folder)
 
 struct stat statOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st;
 }
@@ -256,7 +256,7 @@ void TestFileIo::writerWithoutCommitLeavesTargetAlone()
         AtomicFileWriter writer(path);
         writer.write("partial new contents");
         QCOMPARE(writer.written(), qint64(20));
-        QCOMPARE(entriesOf(dir.path()).size(), 2);   // the temp file beside it
+        QCOMPARE(entriesOf(dir.path()).size(), 2); // the temp file beside it
     }
     QCOMPARE(readPlain(path), QByteArray("old"));
     QCOMPARE(entriesOf(dir.path()), QStringList{"db.fmz"});
@@ -400,7 +400,7 @@ void TestFileIo::leftoversOfKilledWriters()
         writeFileAtomically(target, "new");
     }
     if (!killed) {
-        for (const QString& name : during)   // the live writer's part is untouched
+        for (const QString& name : during) // the live writer's part is untouched
             QVERIFY2(entriesOf(dir.path()).contains(name), qPrintable(name));
         killHard(child);
         QVERIFY(!entriesOf(dir.path()).isEmpty());
@@ -450,12 +450,12 @@ void TestFileIo::stagingFolderMovesIntoPlace()
         StagingFolder staging(target + "/");
         staging.writeFile("a.rtf", "{\\rtf1 new}");
         staging.writeFile("b.jpg", "new cover");
-        QCOMPARE(entriesOf(dir.path()).size(), targetExists ? 2 : 1);   // hidden beside the target
+        QCOMPARE(entriesOf(dir.path()).size(), targetExists ? 2 : 1); // hidden beside the target
         if (moved)
             staging.moveInto();
     }
     if (!moved)
-        expected << "a.rtf";   // the old one stays as it was
+        expected << "a.rtf"; // the old one stays as it was
     expected.sort();
     QCOMPARE(entriesOf(target), expected);
     QCOMPARE(entriesOf(dir.path()), QStringList{"Sammlung (Image Folder)"});
@@ -472,7 +472,7 @@ void TestFileIo::makePrivateFolderIgnoresUmask()
     QCOMPARE(error, 0);
     QCOMPARE(modeOf(m_dir.filePath("privat")), mode_t(0700));
     QCOMPARE(modeOf(nested), mode_t(0700));
-    QCOMPARE(makePrivateFolder(nested), 0);   // existing: fine
+    QCOMPARE(makePrivateFolder(nested), 0); // existing: fine
 }
 
 void TestFileIo::makeFolder()
@@ -480,7 +480,7 @@ void TestFileIo::makeFolder()
     const QString nested = m_dir.filePath("a/b/c");
     platform::makeFolder(nested);
     QVERIFY(QFileInfo(nested).isDir());
-    platform::makeFolder(nested + "/");   // existing: fine
+    platform::makeFolder(nested + "/"); // existing: fine
 
     writePlain(m_dir.filePath("file"), "x");
     try {

@@ -32,7 +32,7 @@ void pressInNextBox(const QString& buttonText, QStringList* buttonTexts = nullpt
     QTimer::singleShot(0, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
-            pressInNextBox(buttonText, buttonTexts, then);   // not shown yet
+            pressInNextBox(buttonText, buttonTexts, then); // not shown yet
             return;
         }
         if (buttonTexts) {
@@ -170,7 +170,7 @@ void TestPrompter::okBoxNeedsNoScript()
     ScriptedPrompter prompter;
     prompter.error("Datei nicht gefunden");
     prompter.answer(Answer::Ok).answer(Answer::Yes);
-    prompter.information("Fertig.");   // takes the scripted Ok
+    prompter.information("Fertig."); // takes the scripted Ok
     QVERIFY(prompter.confirm("Speichern?", 25002));
     QCOMPARE(prompter.unexpected(), 0);
     QVERIFY(prompter.scriptDone());
@@ -185,7 +185,7 @@ void TestPrompter::wrongKindOfAnswerStaysForItsQuestion()
 {
     ScriptedPrompter prompter;
     prompter.answerFile("/x.fmz");
-    QVERIFY(!prompter.confirm("Löschen?", 25006));   // expected a file dialog first
+    QVERIFY(!prompter.confirm("Löschen?", 25006)); // expected a file dialog first
     QCOMPARE(prompter.unexpected(), 1);
     QCOMPARE(prompter.saveFileName({}), QStringLiteral("/x.fmz"));
     QVERIFY(prompter.scriptDone());
@@ -212,10 +212,14 @@ void TestPrompter::guardTurnsErrorsIntoMessages()
     bool finished = false;
     const bool ran = runGuarded(prompter, [&] {
         switch (which) {
-        case 0: throw FileError(ENOENT, "/x.fmz");
-        case 1: throw RegistryError("Ungültiger Datentyp für 'Width'.");
-        case 2: throw std::runtime_error("kaputt");
-        default: throw 42;
+        case 0:
+            throw FileError(ENOENT, "/x.fmz");
+        case 1:
+            throw RegistryError("Ungültiger Datentyp für 'Width'.");
+        case 2:
+            throw std::runtime_error("kaputt");
+        default:
+            throw 42;
         }
         finished = true;
     });
@@ -266,7 +270,7 @@ void TestPrompter::qtBoxGermanButtons()
     QStringList shown;
     pressInNextBox(press, &shown);
     QCOMPARE(prompter.message({"Frage", "Titel", MessageKind::Confirmation, buttons}), answer);
-    QCOMPARE(shown.takeLast(), "default " + texts.first());   // Enter answers OK or Yes
+    QCOMPARE(shown.takeLast(), "default " + texts.first()); // Enter answers OK or Yes
     shown.sort();
     texts.sort();
     QCOMPARE(shown, texts);
@@ -278,7 +282,7 @@ void TestPrompter::qtHelpKeepsQuestionOpen()
     QStringList secondShowing;
     pressInNextBox("&Hilfe", nullptr, [&] { pressInNextBox("&Nein", &secondShowing); });
     QVERIFY(!prompter.confirm("Eintrag löschen?", 25006));
-    QCOMPARE(secondShowing.size(), 4);   // the same question came back: 3 buttons + default
+    QCOMPARE(secondShowing.size(), 4); // the same question came back: 3 buttons + default
 }
 
 void TestPrompter::qtDefaultNoAnswersEnterWithNo()
@@ -288,7 +292,7 @@ void TestPrompter::qtDefaultNoAnswersEnterWithNo()
     std::function<void()> pressEnter = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
-            QTimer::singleShot(0, pressEnter);   // not shown yet
+            QTimer::singleShot(0, pressEnter); // not shown yet
             return;
         }
         defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
@@ -333,7 +337,7 @@ void TestPrompter::qtHelpOpensGuideAtContext()
     error.helpContext = context;
     QCOMPARE(prompter.message(error), Answer::Ok);
 
-    QCOMPARE(firstShowing.size(), 3);   // OK, Hilfe, default OK
+    QCOMPARE(firstShowing.size(), 3); // OK, Hilfe, default OK
     QCOMPARE(secondShowing, firstShowing);
     QCOMPARE(m_urls.opened.size(), 1);
     QCOMPARE(m_urls.opened.first().toLocalFile(), QFileInfo(guide).absoluteFilePath());
@@ -397,7 +401,7 @@ void TestPrompter::qtLongMessageFitsTheScreen()
         } else if (auto* field = window->findChild<QPlainTextEdit*>()) {
             fieldText = field->toPlainText();
             scrollable = field->verticalScrollBar()->maximum() > 0
-                || field->document()->blockCount() < 5;   // one long line wraps
+                         || field->document()->blockCount() < 5; // one long line wraps
         }
         // Enter answers OK, whatever has the focus.
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
@@ -414,9 +418,12 @@ void TestPrompter::qtLongMessageFitsTheScreen()
     QCOMPARE(buttons, QStringList{"OK"});
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on a %5x%6 screen")
-                                                    .arg(frame.width()).arg(frame.height())
-                                                    .arg(frame.x()).arg(frame.y())
-                                                    .arg(screen.width()).arg(screen.height())));
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
     QCOMPARE(wasMessageBox, !scrolls);
     if (scrolls)
         QVERIFY(scrollable);

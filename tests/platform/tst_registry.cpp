@@ -22,7 +22,7 @@ const QString kSettings = QStringLiteral("Software\\Korvana\\Fimbo\\Settings");
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -110,7 +110,7 @@ private slots:
     void checkHiveReportsReadOnly();
     void unusableHiveThrowsAndStaysUntouched();
     void hiveInUseIsReportedInGerman();
-    void memoryHive();   // last: switches the whole process
+    void memoryHive(); // last: switches the whole process
 
 private:
     QString freshHive();
@@ -125,7 +125,7 @@ QString TestRegistry::freshHive()
 
 void TestRegistry::hiveFileIsPrivate()
 {
-    const mode_t old = ::umask(0);   // a careless umask must not widen the modes
+    const mode_t old = ::umask(0); // a careless umask must not widen the modes
     const QString hive = m_dir.filePath("private/deeper/registry.sqlite");
     qputenv("KORVANA_REGISTRY", QFile::encodeName(hive));
     QCOMPARE(Registry::hivePath(), hive);
@@ -157,7 +157,8 @@ void TestRegistry::valuesSurviveReopen()
     QCOMPARE(registry.valueType("Empty"), RegistryValueType::String);
     QCOMPARE(registry.valueType("Column Width 3"), RegistryValueType::Integer);
     QCOMPARE(registry.valueType("Nothing"), RegistryValueType::None);
-    QCOMPARE(registry.valueNames(), (QStringList{"Column Width 3", "Database Autosave", "Last Database", "Empty"}));
+    QCOMPARE(registry.valueNames(),
+             (QStringList{"Column Width 3", "Database Autosave", "Last Database", "Empty"}));
 }
 
 void TestRegistry::namesIgnoreCaseAndKeepFirstSpelling()
@@ -166,7 +167,7 @@ void TestRegistry::namesIgnoreCaseAndKeepFirstSpelling()
     QVERIFY(registry.openKey("Software\\Korvana\\Applications\\Fimbrel", true));
     registry.writeString("Folder", "/opt/a/");
     registry.writeInteger("Config Size", 1);
-    registry.writeString("FOLDER", "/opt/b/");   // the same value
+    registry.writeString("FOLDER", "/opt/b/"); // the same value
     QCOMPARE(registry.readString("folder"), QStringLiteral("/opt/b/"));
     QCOMPARE(registry.valueNames(), (QStringList{"Folder", "Config Size"}));
 
@@ -216,7 +217,7 @@ void TestRegistry::openWithoutCreate()
 
     QVERIFY(registry.openKey(kSettings, true));
     registry.closeKey();
-    QVERIFY(registry.keyExists("Software\\Korvana\\Fimbo"));   // parents came along
+    QVERIFY(registry.keyExists("Software\\Korvana\\Fimbo")); // parents came along
     QVERIFY(Registry(hive).openKey(kSettings, false));
 }
 
@@ -262,9 +263,9 @@ void TestRegistry::deleteKeyTakesSubtreeOnly()
 {
     const QString hive = freshHive();
     Registry registry(hive);
-    for (const QString& key : {QStringLiteral("Software\\Korvana\\Commands\\1\\Sub"),
-                               QStringLiteral("Software\\Korvana\\Commands2"),
-                               QStringLiteral("Software\\Korvana\\Commandsx")}) {
+    for (const QString& key :
+         {QStringLiteral("Software\\Korvana\\Commands\\1\\Sub"),
+          QStringLiteral("Software\\Korvana\\Commands2"), QStringLiteral("Software\\Korvana\\Commandsx")}) {
         registry.openKey(key, true);
         registry.writeString("C", key);
     }
@@ -272,9 +273,9 @@ void TestRegistry::deleteKeyTakesSubtreeOnly()
     registry.writeString("D", "x");
 
     QVERIFY(registry.deleteKey("software/korvana/COMMANDS"));
-    QCOMPARE(registry.currentKey(), QString());   // the open key went with it
+    QCOMPARE(registry.currentKey(), QString()); // the open key went with it
     QVERIFY(!registry.deleteKey("Software\\Korvana\\Commands"));
-    QVERIFY(!registry.deleteKey(""));   // never the whole hive
+    QVERIFY(!registry.deleteKey("")); // never the whole hive
 
     Registry other(hive);
     QVERIFY(!other.keyExists("Software\\Korvana\\Commands\\1\\Sub"));
@@ -335,7 +336,8 @@ void TestRegistry::twoObjectsInOneProcessDoNotBlock()
     settings.writeInteger("Height", 2);
     settings.closeKey();
 
-    QCOMPARE(readInChild(hive, "Software\\Korvana\\Applications\\Fimbrel", "Mutex"), QByteArray("FimboKelda"));
+    QCOMPARE(readInChild(hive, "Software\\Korvana\\Applications\\Fimbrel", "Mutex"),
+             QByteArray("FimboKelda"));
     Registry check(hive);
     QVERIFY(check.openKey(kSettings, false));
     QCOMPARE(check.valueNames(), (QStringList{"Width", "Height"}));
@@ -378,7 +380,8 @@ void TestRegistry::checkHiveRejectsForeignFile()
     const QByteArray before = digestOf(hive);
     qputenv("KORVANA_REGISTRY", QFile::encodeName(hive));
     const QString reason = Registry::checkHive();
-    QCOMPARE(reason, QStringLiteral("Die Einstellungsdatei %1 ist keine gültige Registrierungsdatenbank.").arg(hive));
+    QCOMPARE(reason,
+             QStringLiteral("Die Einstellungsdatei %1 ist keine gültige Registrierungsdatenbank.").arg(hive));
     QCOMPARE(digestOf(hive), before);
 }
 
@@ -416,7 +419,7 @@ void TestRegistry::checkHiveReportsReadOnly()
 
 void TestRegistry::unusableHiveThrowsAndStaysUntouched()
 {
-    const QString hive = m_dir.filePath("foreign.sqlite");   // from checkHiveRejectsForeignFile
+    const QString hive = m_dir.filePath("foreign.sqlite"); // from checkHiveRejectsForeignFile
     const QByteArray before = digestOf(hive);
     QVERIFY(!before.isEmpty());
     Registry registry(hive);
@@ -443,8 +446,9 @@ void TestRegistry::hiveInUseIsReportedInGerman()
     // The start check waits briefly, then tells the program to go on
     // without the file.
     qputenv("KORVANA_REGISTRY", QFile::encodeName(hive));
-    QCOMPARE(Registry::checkHive(),
-             QStringLiteral("Die Einstellungsdatei %1 wird gerade von einem anderen Programm benutzt.").arg(hive));
+    QCOMPARE(
+        Registry::checkHive(),
+        QStringLiteral("Die Einstellungsdatei %1 wird gerade von einem anderen Programm benutzt.").arg(hive));
     QCOMPARE(digestOf(hive), before);
 
     // A write that meets the lock later says so in German; SQLite's own
@@ -456,8 +460,9 @@ void TestRegistry::hiveInUseIsReportedInGerman()
         registry.closeKey();
         QFAIL("no RegistryError");
     } catch (const RegistryError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Fehler beim Schreiben in die Registrierung: Die Einstellungsdatei "
-                                             "wird von einem anderen Programm benutzt (database is locked)"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Fehler beim Schreiben in die Registrierung: Die Einstellungsdatei "
+                                "wird von einem anderen Programm benutzt (database is locked)"));
     }
 
     other.kill();
@@ -480,17 +485,19 @@ void TestRegistry::memoryHive()
     Registry registry;
     QVERIFY(registry.openKey(kSettings, false));
     QCOMPARE(registry.readInteger("Width"), 7);
-    QVERIFY(!QFileInfo::exists(hive));   // nothing stored
+    QVERIFY(!QFileInfo::exists(hive)); // nothing stored
 }
 
 int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--write") == 0)
-        return writeMany(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+        return writeMany(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         std::atoi(argv[4]));
     if (argc == 3 && std::strcmp(argv[1], "--hold") == 0)
         return holdWriteLock(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && std::strcmp(argv[1], "--read") == 0)
-        return readOne(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+        return readOne(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                       QString::fromLocal8Bit(argv[4]));
     QCoreApplication app(argc, argv);
     TestRegistry test;
     return QTest::qExec(&test, argc, argv);

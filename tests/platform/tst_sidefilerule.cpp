@@ -25,7 +25,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QString m_images;   // the image folder, ends with "/"
+    QString m_images; // the image folder, ends with "/"
 };
 
 namespace {
@@ -113,7 +113,7 @@ void TestSideFileRule::readersFollowTheRule()
             else
                 copySideFile(path, copy);
             if (reader == 1 && code == FileError::TooLarge)
-                continue;   // a copy streams: the size limit is the readers'
+                continue; // a copy streams: the size limit is the readers'
             QFAIL("no FileError");
         } catch (const FileError& e) {
             QCOMPARE(e.code(), code);

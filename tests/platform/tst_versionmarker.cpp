@@ -66,7 +66,7 @@ void TestVersionMarker::markerAnywhereInFile_data()
 void TestVersionMarker::markerAnywhereInFile()
 {
     QFETCH(qsizetype, offset);
-    QByteArray data(offset, 'K');   // many near-misses of the pattern's start
+    QByteArray data(offset, 'K'); // many near-misses of the pattern's start
     data += marker("2.10.0.65535");
     data += QByteArray(1000, '\0');
     QCOMPARE(FileVersionText(writeFile(m_dir, data)), QStringLiteral("2.10.0.65535"));
@@ -107,7 +107,7 @@ void TestVersionMarker::ownBinary()
 {
     QCOMPARE(ownFileVersion(), QStringLiteral(FIMBREL_FILE_VERSION_EXPECTED));
     QCOMPARE(FileVersionText(QCoreApplication::applicationFilePath()), ownFileVersion());
-    QCOMPARE(FileVersionText(QStringLiteral("  ")), ownFileVersion());   // empty: the running program
+    QCOMPARE(FileVersionText(QStringLiteral("  ")), ownFileVersion()); // empty: the running program
     QVERIFY(legalCopyright().contains(QStringLiteral("Korvana")));
 }
 

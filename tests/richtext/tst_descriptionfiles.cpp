@@ -110,7 +110,8 @@ void DescriptionFilesTest::plainTextAndHtmlOfAFile()
     const QString fixtureFile = fixturePath("richedit.rtf");
     QCOMPARE(descriptionPlainText(fixtureFile), QString::fromUtf8(fixture("richedit.txt")));
     QCOMPARE(descriptionHtml(fixtureFile), RTFtoHTML(*readDocument(fixture("richedit.rtf"))));
-    QVERIFY(descriptionHtml(fixtureFile).startsWith("<font size=\"3\" color=\"#080000\"><p align=\"center\"><b>"));
+    QVERIFY(descriptionHtml(fixtureFile)
+                .startsWith("<font size=\"3\" color=\"#080000\"><p align=\"center\"><b>"));
 
     QCOMPARE(descriptionPlainText(path("fehlt.rtf")), QString());
     QCOMPARE(descriptionHtml(path("fehlt.rtf")), QString());

@@ -197,7 +197,8 @@ void HtmlToRtfTest::limits()
     QVERIFY(!attributesAt(*many, "fett").bold);
 
     // Beyond 100 open font levels pushes are ignored and so are their pops.
-    const auto deep = convert(QString("<font size=1>").repeated(150) + "x" + QString("</font>").repeated(150) + "y");
+    const auto deep =
+        convert(QString("<font size=1>").repeated(150) + "x" + QString("</font>").repeated(150) + "y");
     QCOMPARE(attributesAt(*deep, "x").pointSize, 6.0);
     QCOMPARE(attributesAt(*deep, "y").pointSize, 8.0);
     const auto half = convert("<font size=5>" + QString("<font size=1>").repeated(150) + "x"

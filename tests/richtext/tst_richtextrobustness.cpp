@@ -34,9 +34,9 @@ int fuzzIterations(int usual)
 QByteArray mutate(QByteArray data, QRandomGenerator& random)
 {
     static const char interesting[] = "{}\\\\'*0123456789-;abuflpq \r\n";
-    static const QByteArray words[] = {"\\bin", "\\u", "\\uc", "\\'", "{\\*", "\\par", "\\pntext",
-                                       "\\fonttbl", "\\colortbl", "\\cf", "\\f", "\\ls", "{\\pn",
-                                       "\\listtable", "\\rtf1", "\\pict", "\\fs", "\\plain"};
+    static const QByteArray words[] = {"\\bin",    "\\u",         "\\uc",       "\\'",    "{\\*", "\\par",
+                                       "\\pntext", "\\fonttbl",   "\\colortbl", "\\cf",   "\\f",  "\\ls",
+                                       "{\\pn",    "\\listtable", "\\rtf1",     "\\pict", "\\fs", "\\plain"};
     const int steps = 1 + random.bounded(4);
     for (int step = 0; step < steps; ++step) {
         const int at = data.isEmpty() ? 0 : random.bounded(int(data.size()));

@@ -85,7 +85,7 @@ void RtfReaderTest::plainText_data()
         R"({\rtf1{\info{\title T}}{\*\generator G;}{\header H}{\footer F}{\footnote N}{\stylesheet{S;}}Text})",
         "Text");
     row("picture with binary data", "{\\rtf1 a{\\pict\\bin4 {}}x}b}", "ab");
-// clang-format on
+    // clang-format on
     row("unknown starred destination", R"({\rtf1{\*\foo bar{nested}}baz})", "baz");
     row("field keeps its result", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt Link}}})", "Link");
     row("unstarred field instruction", R"({\rtf1{\field{\fldinst PAGE}{\fldrslt 3}}})", "3");
@@ -104,8 +104,14 @@ void RtfReaderTest::plainText_data()
     row("blanks before the header", "  \r\n{\\rtf1 x}", "x");
     // Not RTF at all
     row("plain text lines", "Zeile eins\r\nZeile zwei\n\nEnde\n", "Zeile eins\nZeile zwei\n\nEnde");
-    row("plain text in cp1252", "Gr\xfc\xdf" "e", u"Grüße"_qs);
-    row("plain text in utf-8", "Gr\xc3\xbc\xc3\x9f" "e", u"Grüße"_qs);
+    row("plain text in cp1252",
+        "Gr\xfc\xdf"
+        "e",
+        u"Grüße"_qs);
+    row("plain text in utf-8",
+        "Gr\xc3\xbc\xc3\x9f"
+        "e",
+        u"Grüße"_qs);
     row("rtf in lower case is no rtf", "{\\RTF1 x}", "{\\RTF1 x}");
 }
 
@@ -256,11 +262,21 @@ void RtfReaderTest::bullets()
     QString actual;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         switch (listKindOf(block)) {
-        case ListKind::None: actual += u'-'; break;
-        case ListKind::Bullet: actual += u'b'; break;
-        case ListKind::Decimal: actual += u'1'; break;
-        case ListKind::LowerAlpha: actual += u'a'; break;
-        default: actual += u'?'; break;
+        case ListKind::None:
+            actual += u'-';
+            break;
+        case ListKind::Bullet:
+            actual += u'b';
+            break;
+        case ListKind::Decimal:
+            actual += u'1';
+            break;
+        case ListKind::LowerAlpha:
+            actual += u'a';
+            break;
+        default:
+            actual += u'?';
+            break;
         }
     }
     QCOMPARE(actual, kinds);

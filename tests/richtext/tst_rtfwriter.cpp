@@ -12,7 +12,10 @@ using namespace testsupport;
 
 namespace {
 
-QTextCharFormat plainFormat() { return QTextCharFormat(); }
+QTextCharFormat plainFormat()
+{
+    return QTextCharFormat();
+}
 
 QTextCharFormat boldFormat()
 {
@@ -165,9 +168,11 @@ void RtfWriterTest::roundTrip()
         right.setLeftMargin(36);
         cursor.insertBlock(right);
     } else if (source == "font name") {
-        original = readDocument("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\fcharset0 \x01\x1f Ari\x07" "al;}}\\f1 x\\par}");
+        original = readDocument("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\fcharset0 \x01\x1f Ari\x07"
+                                "al;}}\\f1 x\\par}");
     } else if (source == "cyrillic font name") {
-        original = readDocument(R"({\rtf1{\fonttbl{\f0 A;}{\f1\fcharset204 \'d2\'e0\'e9\'ec\'f1 New;}}\f1 x\par})");
+        original =
+            readDocument(R"({\rtf1{\fonttbl{\f0 A;}{\f1\fcharset204 \'d2\'e0\'e9\'ec\'f1 New;}}\f1 x\par})");
         QCOMPARE(attributesAt(*original, "x").family, u"Таймс New"_qs);
     } else if (source == "empty indented") {
         original = newDocument();

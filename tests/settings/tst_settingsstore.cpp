@@ -142,10 +142,10 @@ private slots:
         QCOMPARE(readValue(ProgramKey, "Config Size"), QVariant(4932));
         QCOMPARE(config.windowState, quint8(0));
         QCOMPARE(config.columnPositions, QStringLiteral("-1,0,1,2,3,14,4,8,11,12,"));
-        const std::array<bool, 26> shown = {true, true, true, true, true, false, false, false, true,
-                                            false, false, true, true, false, true};
-        const std::array<qint32, 26> widths = {50, 215, 85, 80, 63, 100, 40, 30, 35, 70, 80, 66, 30,
-                                               66, 25, 68, 65, 85, 65, 59, 86, 66, 40, 75, 175, 80};
+        const std::array<bool, 26> shown = {true, true,  true,  true, true, false, false, false,
+                                            true, false, false, true, true, false, true};
+        const std::array<qint32, 26> widths = {50, 215, 85, 80, 63, 100, 40, 30, 35, 70, 80, 66,  30,
+                                               66, 25,  68, 65, 85, 65,  59, 86, 66, 40, 75, 175, 80};
         QVERIFY(config.viewColumn == shown);
         QVERIFY(config.columnWidth == widths);
         QCOMPARE(config.host, QStringLiteral("192.168.0.10"));
@@ -360,21 +360,27 @@ private slots:
     {
         WriteSettings(storedRecord());
 
-        QStringList expected = {
-            "Security Questions", "Save Position", "Database Autosave", "Inform Longest Getout",
-            "Highlight Longest Getout", "Show startup Tips", "Display Browser Thumbnails",
-            "Display Baloon Info", "Save Searchstate", "Display Searchtool", "Load last Database",
-            "Mark Entrys for add Cover", "Display Detailinfo", "Display Gridlines",
-            "Automatic Word Wrap", "Use Proxy", "Show ContaintsTree"};
+        QStringList expected = {"Security Questions",         "Save Position",
+                                "Database Autosave",          "Inform Longest Getout",
+                                "Highlight Longest Getout",   "Show startup Tips",
+                                "Display Browser Thumbnails", "Display Baloon Info",
+                                "Save Searchstate",           "Display Searchtool",
+                                "Load last Database",         "Mark Entrys for add Cover",
+                                "Display Detailinfo",         "Display Gridlines",
+                                "Automatic Word Wrap",        "Use Proxy",
+                                "Show ContaintsTree"};
         expected << numbered("View Column ", 26);
-        expected << QStringList{"Longest Getout", "Main Top", "Main Left", "Main Height", "Main Width",
-                                "Baloon Time", "Window State", "Thumbnail Size", "Port", "Proxy Port",
-                                "ContaintsTree Width", "Online Results Width"};
+        expected << QStringList{
+            "Longest Getout", "Main Top",    "Main Left",           "Main Height",
+            "Main Width",     "Baloon Time", "Window State",        "Thumbnail Size",
+            "Port",           "Proxy Port",  "ContaintsTree Width", "Online Results Width"};
         expected << numbered("Column Width ", 26);
         expected << numbered("Last load ", 10);
-        expected << QStringList{"Ignore Info", "Temp Directory", "Download Directory", "Last databasefile",
-                                "Column Positions", "Last Picture folder", "Username", "Passwort", "Host",
-                                "Proxy Host", "Proxy Username", "Proxy Passwort", "ContaintsTree Items"};
+        expected << QStringList{"Ignore Info",        "Temp Directory",   "Download Directory",
+                                "Last databasefile",  "Column Positions", "Last Picture folder",
+                                "Username",           "Passwort",         "Host",
+                                "Proxy Host",         "Proxy Username",   "Proxy Passwort",
+                                "ContaintsTree Items"};
         for (int n = 0; n < 3; ++n) {
             for (const char* base : {"Charset ", "Color ", "Height ", "Name ", "Size "})
                 expected << QString::fromLatin1(base) + QString::number(n);

@@ -32,13 +32,13 @@ private slots:
         QCOMPARE(report.headers, 2);
         const QList<CheckProblem::Kind> expected = {
             CheckProblem::PartialRecord,
-            CheckProblem::BadHeaderBlock,       // PropBlockLen 100000
-            CheckProblem::TextTooLong,          // Genre
-            CheckProblem::TextTooLong,          // DescFile
-            CheckProblem::BadBoolean,           // Stereo
-            CheckProblem::UnsafeSideFileName,   // DescFile read as 28 NUL characters
-            CheckProblem::UnsafeSideFileName,   // ../../etc/passwd
-            CheckProblem::BadHeaderBlock,       // PropBlockLen -5
+            CheckProblem::BadHeaderBlock, // PropBlockLen 100000
+            CheckProblem::TextTooLong, // Genre
+            CheckProblem::TextTooLong, // DescFile
+            CheckProblem::BadBoolean, // Stereo
+            CheckProblem::UnsafeSideFileName, // DescFile read as 28 NUL characters
+            CheckProblem::UnsafeSideFileName, // ../../etc/passwd
+            CheckProblem::BadHeaderBlock, // PropBlockLen -5
             CheckProblem::SeveralHeaders,
         };
         QCOMPARE(kinds(report), expected);
@@ -60,8 +60,8 @@ private slots:
         }
         const CheckReport report = checkDatabase(path);
         // The second entry names side files that are not there.
-        QCOMPARE(kinds(report), (QList<CheckProblem::Kind>{CheckProblem::MissingSideFile,
-                                                            CheckProblem::MissingSideFile}));
+        QCOMPARE(kinds(report),
+                 (QList<CheckProblem::Kind>{CheckProblem::MissingSideFile, CheckProblem::MissingSideFile}));
         QCOMPARE(report.problems[0].record, 2);
     }
 

@@ -140,7 +140,7 @@ private slots:
         writeFile(target, old);
         QString source = m_workingCopy;
 
-        struct rlimit saved {};
+        struct rlimit saved { };
         std::optional<PermissionsApply> permissions;
         if (how == "gone") {
             source = dir.filePath("weg.fmz");
@@ -184,8 +184,8 @@ private slots:
         // No half-written file is left behind beside the target.
         const QStringList left = QDir(dir.path()).entryList(QDir::Files);
         for (const QString& name : left)
-            QVERIFY2(name == "Sammlung.fmz" || name == "gross.fmz"
-                         || name == "Sammlung (Image Folder)", qPrintable(name));
+            QVERIFY2(name == "Sammlung.fmz" || name == "gross.fmz" || name == "Sammlung (Image Folder)",
+                     qPrintable(name));
     }
 
     void saveAsCopiesSideFilesOfCopiedEntries()
@@ -205,8 +205,8 @@ private slots:
         QDir().mkpath(targetFolder);
         writeFile(targetFolder + "c1.jpg", "older cover, to be replaced");
 
-        const WriteResult result = writeDatabaseAs(m_workingCopy, target, sourceFolder.chopped(1),
-                                                   props(), m_version);
+        const WriteResult result =
+            writeDatabaseAs(m_workingCopy, target, sourceFolder.chopped(1), props(), m_version);
         QCOMPARE(result.liveEntries, 3);
         QCOMPARE(result.sideFilesCopied, 2);
         QCOMPARE(contents(targetFolder + "c1.jpg"), QByteArray("cover 1"));
@@ -262,7 +262,10 @@ private slots:
         int calls = 0;
         qint64 lastTotal = 0;
         writeDatabase(source, m_dir.filePath("viele-ziel.fmz"), props(), m_version,
-                      [&](qint64, qint64 total) { ++calls; lastTotal = total; });
+                      [&](qint64, qint64 total) {
+                          ++calls;
+                          lastTotal = total;
+                      });
         QVERIFY(calls >= 2);
         QVERIFY2(calls < 100, qPrintable(QString::number(calls)));
         QCOMPARE(lastTotal, 20000);

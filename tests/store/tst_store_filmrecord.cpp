@@ -53,11 +53,11 @@ private:
     static QString* textMember(FilmRecord& r, const QString& name)
     {
         static const QHash<QString, QString FilmRecord::*> members = {
-            {"Name", &FilmRecord::Name}, {"Genre", &FilmRecord::Genre},
-            {"GetOutTo", &FilmRecord::GetOutTo}, {"Format", &FilmRecord::Format},
+            {"Name", &FilmRecord::Name},           {"Genre", &FilmRecord::Genre},
+            {"GetOutTo", &FilmRecord::GetOutTo},   {"Format", &FilmRecord::Format},
             {"Regisseur", &FilmRecord::Regisseur}, {"Imagename", &FilmRecord::Imagename},
             {"ErrorDesc", &FilmRecord::ErrorDesc}, {"Reserve", &FilmRecord::Reserve},
-            {"Herkunft", &FilmRecord::Herkunft}, {"Quelle", &FilmRecord::Quelle},
+            {"Herkunft", &FilmRecord::Herkunft},   {"Quelle", &FilmRecord::Quelle},
             {"DescFile", &FilmRecord::DescFile},
         };
         if (name.startsWith(QLatin1String("Darsteller")))
@@ -124,7 +124,8 @@ private slots:
         const quint64 bits = qFromLittleEndian<quint64>(b.constData() + 600);
         std::memcpy(&d, &bits, 8);
         QCOMPARE(d, 1.5);
-        QCOMPARE(QByteArray(b.constData() + 1800, 2), QByteArray("\x01" "d"));
+        QCOMPARE(QByteArray(b.constData() + 1800, 2), QByteArray("\x01"
+                                                                 "d"));
     }
 
     void unencodableCharactersBecomeQuestionMarks()
@@ -139,9 +140,9 @@ private slots:
     void damagedBytesAreReadSafelyAndReported()
     {
         QByteArray b = encodeRecord(sample());
-        b[292] = char(200);           // Genre, capacity 50
-        b[1800] = char(255);          // DescFile, capacity 28, last text of the record
-        b[1048] = 7;                  // Stereo
+        b[292] = char(200); // Genre, capacity 50
+        b[1800] = char(255); // DescFile, capacity 28, last text of the record
+        b[1048] = 7; // Stereo
         const FilmRecord r = decodeRecord(b.constData());
         QCOMPARE(r.Genre.size(), 50);
         QCOMPARE(r.DescFile.size(), 28);
@@ -239,8 +240,15 @@ private slots:
 
         int calls = 0;
         qint64 seen = 0;
-        copy.forEachRecord([&](qint64 index, const char*) { seen = index; return index < 3000; },
-                           [&](qint64, qint64 total) { ++calls; QCOMPARE(total, 5000); });
+        copy.forEachRecord(
+            [&](qint64 index, const char*) {
+                seen = index;
+                return index < 3000;
+            },
+            [&](qint64, qint64 total) {
+                ++calls;
+                QCOMPARE(total, 5000);
+            });
         QCOMPARE(seen, 3000);
         // Every 50 ms at most, never once per record.
         QVERIFY2(calls < 50, qPrintable(QString::number(calls)));
@@ -259,7 +267,7 @@ private slots:
         file.close();
 
         WorkingCopy::copyFile(source, target);
-        WorkingCopy::copyFile(source, target);   // replaces an older working copy
+        WorkingCopy::copyFile(source, target); // replaces an older working copy
         QFile copy(target);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), bytes);

@@ -32,27 +32,27 @@ class TestFuzz : public QObject {
     {
         auto below = [&rng](qsizetype n) { return n > 0 ? qsizetype(rng() % quint64(n)) : 0; };
         switch (rng() % 6) {
-        case 0:   // flip a few bytes
+        case 0: // flip a few bytes
             for (int i = 1 + below(8); i > 0 && !bytes.isEmpty(); --i)
                 bytes[below(bytes.size())] ^= char(1 + below(255));
             break;
-        case 1:   // length bytes, booleans and integers at their extremes
+        case 1: // length bytes, booleans and integers at their extremes
             for (int i = 1 + below(4); i > 0 && !bytes.isEmpty(); --i)
                 bytes[below(bytes.size())] = (rng() & 1) ? char(0xFF) : char(0x80);
             break;
-        case 2:   // cut short
+        case 2: // cut short
             bytes.truncate(below(bytes.size() + 1));
             break;
-        case 3:   // a version tag anywhere, often near the end
+        case 3: // a version tag anywhere, often near the end
             bytes.insert(rng() & 1 ? below(bytes.size() + 1) : qMax<qsizetype>(0, bytes.size() - below(24)),
                          QByteArray("LV@"));
             break;
-        case 4:   // garbage over the property block of the first record
+        case 4: // garbage over the property block of the first record
             for (int i = 608; i < qMin<qsizetype>(1012, bytes.size()); ++i)
                 if (rng() % 3 == 0)
                     bytes[i] = char(rng());
             break;
-        default:  // a chunk repeated, which shifts records
+        default: // a chunk repeated, which shifts records
             if (!bytes.isEmpty()) {
                 const qsizetype from = below(bytes.size());
                 bytes.insert(below(bytes.size()), bytes.mid(from, 1 + below(3000)));
@@ -68,9 +68,9 @@ class TestFuzz : public QObject {
         const QByteArray once = encodeRecord(decodeRecord(record));
         const QList<RecordFault> faults = validateRecord(once.constData());
         return encodeRecord(decodeRecord(once.constData())) == once
-            && std::all_of(faults.cbegin(), faults.cend(), [](const RecordFault& fault) {
-                   return fault.kind == RecordFault::BadBoolean && fault.field != QLatin1String("InUse");
-               });
+               && std::all_of(faults.cbegin(), faults.cend(), [](const RecordFault& fault) {
+                      return fault.kind == RecordFault::BadBoolean && fault.field != QLatin1String("InUse");
+                  });
     }
 
 private slots:
@@ -86,7 +86,8 @@ private slots:
         const QString path = dir.filePath("fuzz.fmz");
         std::mt19937 rng(20260214);
         const int iterations = qEnvironmentVariableIntValue("FIMBREL_FUZZ_ITERATIONS") > 0
-            ? qEnvironmentVariableIntValue("FIMBREL_FUZZ_ITERATIONS") : 20000;
+                                   ? qEnvironmentVariableIntValue("FIMBREL_FUZZ_ITERATIONS")
+                                   : 20000;
         int fileErrors = 0;
         for (int i = 0; i < iterations; ++i) {
             QByteArray bytes = seeds[i % seeds.size()];

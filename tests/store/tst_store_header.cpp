@@ -81,8 +81,8 @@ private slots:
 
     void decodingForgivesBadText()
     {
-        QCOMPARE(Decode64("hJ2Yh"), QByteArray("abc"));    // single left-over character
-        QCOMPARE(Decode64("h*2Y").size(), 3);               // "*" counts as 0
+        QCOMPARE(Decode64("hJ2Yh"), QByteArray("abc")); // single left-over character
+        QCOMPARE(Decode64("h*2Y").size(), 3); // "*" counts as 0
         QVERIFY(!isWellFormed64("h*2Y"));
         QVERIFY(!isWellFormed64("hJ2Yh"));
     }
@@ -157,7 +157,7 @@ private slots:
         applyPropertyText(QStringLiteral("RW@neu@U@Autor"), kept);
         QCOMPARE(kept.RwPasswort, QStringLiteral("neu"));
         QCOMPARE(kept.Author, QStringLiteral("Autor"));
-        QCOMPARE(kept.RoPasswort, QStringLiteral("lesen"));   // no tag: unchanged
+        QCOMPARE(kept.RoPasswort, QStringLiteral("lesen")); // no tag: unchanged
         QCOMPARE(kept.Version, QStringLiteral("1.0.4.9"));
         applyPropertyText(QStringLiteral("U@erster@U@zweiter@"), kept);
         QCOMPARE(kept.Author, QStringLiteral("erster"));
@@ -202,12 +202,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         Propertys p;
-        for (QString* field : {&p.RwPasswort, &p.RoPasswort, &p.CDate, &p.LoadVersion, &p.CTime,
-                               &p.Author, &p.Version})
+        for (QString* field :
+             {&p.RwPasswort, &p.RoPasswort, &p.CDate, &p.LoadVersion, &p.CTime, &p.Author, &p.Version})
             *field = QStringLiteral("-");
         applyPropertyText(text, p);
-        const QStringList got = {p.RwPasswort, p.RoPasswort, p.CDate, p.LoadVersion, p.CTime,
-                                 p.Author, p.Version};
+        const QStringList got = {p.RwPasswort, p.RoPasswort, p.CDate,  p.LoadVersion,
+                                 p.CTime,      p.Author,     p.Version};
         QCOMPARE(got.join('|'), expected);
     }
 
@@ -281,7 +281,7 @@ private slots:
         WorkingCopy::createEmpty(empty);
         const HeaderScanResult none = scanHeaders(WorkingCopy(empty), start);
         QVERIFY(!none.found);
-        QCOMPARE(none.props.RwPasswort, QString());      // emptied before the scan
+        QCOMPARE(none.props.RwPasswort, QString()); // emptied before the scan
         QCOMPARE(none.props.CTime, QStringLiteral("bleibt"));
     }
 

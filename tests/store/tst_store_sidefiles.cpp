@@ -90,15 +90,15 @@ private slots:
         const QDateTime now(QDate(2019, 12, 24), QTime(18, 30, 5));
         touch(folder + "241220191830051234.rtf");
         int draws = 0;
-        const QString name = newDescriptionName(folder, now, scripted({999, 1234, 5678}, &draws),
-                                                QStringLiteral(".rtf"));
+        const QString name =
+            newDescriptionName(folder, now, scripted({999, 1234, 5678}, &draws), QStringLiteral(".rtf"));
         QCOMPARE(name, QStringLiteral("241220191830055678"));
         QCOMPARE(name.size(), 18);
         QCOMPARE(draws, 3);
 
         draws = 0;
         QCOMPARE(newDescriptionName(folder, now, scripted({1234}, &draws)),
-                 QStringLiteral("241220191830051234"));   // no ".rtf": that name is free
+                 QStringLiteral("241220191830051234")); // no ".rtf": that name is free
 
         draws = 0;
         QVERIFY_THROWS_EXCEPTION(platform::FileError,

@@ -72,8 +72,8 @@ private slots:
     void tagNearTheEndIsAnEndOfFileError()
     {
         QFETCH(QByteArray, bytes);
-        const QString path = bytes.isEmpty()
-            ? QStringLiteral(FIMBREL_FIXTURES "/store/lv-near-end.fmz") : fileWith(bytes);
+        const QString path =
+            bytes.isEmpty() ? QStringLiteral(FIMBREL_FIXTURES "/store/lv-near-end.fmz") : fileWith(bytes);
         try {
             FileVersionOfDatabase(path);
             QFAIL("no error");
@@ -88,7 +88,7 @@ private slots:
         int calls = 0;
         FileVersionOfDatabase(fileWith(QByteArray(50000, 'x')), [&](qint64, qint64) { ++calls; });
         QVERIFY(calls >= 1);
-        QVERIFY(calls < 5);    // throttled, not once per chunk
+        QVERIFY(calls < 5); // throttled, not once per chunk
     }
 
     void missingFile()

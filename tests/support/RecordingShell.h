@@ -19,8 +19,8 @@ public:
     bool changedPanelButton = false;
     bool saveEnabled = false;
     QString lendingCaption;
-    QStringList calls;                         // beginProgress, endProgress, closeSplash, writeSettings
-    QList<QPair<QString, QString>> messages;   // Nachricht: text, caption
+    QStringList calls; // beginProgress, endProgress, closeSplash, writeSettings
+    QList<QPair<QString, QString>> messages; // Nachricht: text, caption
     QStringList errors;
     int progressMaximum = -1;
     std::function<void()> onKeepAlive;
@@ -38,7 +38,7 @@ public:
         calls << QStringLiteral("beginProgress");
         progressMaximum = maximum;
     }
-    void setProgress(int) override {}
+    void setProgress(int) override { }
     void endProgress() override { calls << QStringLiteral("endProgress"); }
     void keepAlive() override
     {

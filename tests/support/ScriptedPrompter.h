@@ -18,16 +18,16 @@ public:
 
     struct Asked {
         Kind kind;
-        Message message;          // Kind::Message
-        FileRequest file;         // OpenFile / SaveFile
-        QString title;            // Folder / Font
+        Message message; // Kind::Message
+        FileRequest file; // OpenFile / SaveFile
+        QString title; // Folder / Font
         PasswordRequest password; // Password
     };
 
     // The script, consumed in order by whatever is asked next.
     ScriptedPrompter& answer(Answer answer);
-    ScriptedPrompter& answerFile(const QString& path);       // "" = cancel
-    ScriptedPrompter& answerFolder(const QString& path);     // "" = cancel
+    ScriptedPrompter& answerFile(const QString& path); // "" = cancel
+    ScriptedPrompter& answerFolder(const QString& path); // "" = cancel
     ScriptedPrompter& answerFont(std::optional<QFont> font);
     ScriptedPrompter& answerPassword(PasswordAnswer::Result result, const QString& password = {});
 
@@ -47,7 +47,8 @@ public:
 
 private:
     using Step = std::variant<Answer, QString, std::optional<QFont>, PasswordAnswer>;
-    template <typename T> std::optional<T> next();
+    template <typename T>
+    std::optional<T> next();
 
     QQueue<Step> m_script;
     QList<Asked> m_asked;

@@ -23,24 +23,40 @@ struct Badge {
 Badge pictureBadge(int index)
 {
     switch (index) {
-    case 7: return {QColor(40, 70, 160), QStringLiteral("R")};      // Regie
-    case 13: return {QColor(0, 110, 170), QStringLiteral("C")};     // Coveransicht
-    case 23: return {QColor(0, 120, 120), QStringLiteral("J")};     // Jahr
-    case 25: return {QColor(150, 60, 150), QStringLiteral("D")};    // Darsteller
-    case 45: return {QColor(90, 90, 90), QStringLiteral("F")};      // FsK Einstufung
-    case 47: return {QColor(30, 120, 60), QStringLiteral("H")};     // Herkunft
-    case 48: return {QColor(220, 130, 0), QStringLiteral("V")};     // borrower
-    case 51: return {QColor(70, 70, 160), QStringLiteral("L")};     // Listenansicht
-    case 53: return {QColor(0, 130, 90), QStringLiteral("i")};      // details page
-    case 54: return {QColor(200, 60, 40), QStringLiteral("G")};     // Genres
-    case 56: return {QColor(120, 80, 30), QStringLiteral("Q")};     // Quellmaterial
-    case 60: return {QColor(230, 0, 0), QStringLiteral("!")};       // lent for too long
-    case 66: return {QColor(60, 100, 200), QStringLiteral("M")};    // Format (medium)
-    case 72: return {QColor(20, 20, 20), QStringLiteral("A")};      // Alles Anzeigen
-    case 73: return {QColor(240, 160, 0), QStringLiteral("V")};     // Akt. Verleihadressen
-    case 74: return {QColor(200, 160, 0), QStringLiteral("B")};     // Bewertung
+    case 7:
+        return {QColor(40, 70, 160), QStringLiteral("R")}; // Regie
+    case 13:
+        return {QColor(0, 110, 170), QStringLiteral("C")}; // Coveransicht
+    case 23:
+        return {QColor(0, 120, 120), QStringLiteral("J")}; // Jahr
+    case 25:
+        return {QColor(150, 60, 150), QStringLiteral("D")}; // Darsteller
+    case 45:
+        return {QColor(90, 90, 90), QStringLiteral("F")}; // FsK Einstufung
+    case 47:
+        return {QColor(30, 120, 60), QStringLiteral("H")}; // Herkunft
+    case 48:
+        return {QColor(220, 130, 0), QStringLiteral("V")}; // borrower
+    case 51:
+        return {QColor(70, 70, 160), QStringLiteral("L")}; // Listenansicht
+    case 53:
+        return {QColor(0, 130, 90), QStringLiteral("i")}; // details page
+    case 54:
+        return {QColor(200, 60, 40), QStringLiteral("G")}; // Genres
+    case 56:
+        return {QColor(120, 80, 30), QStringLiteral("Q")}; // Quellmaterial
+    case 60:
+        return {QColor(230, 0, 0), QStringLiteral("!")}; // lent for too long
+    case 66:
+        return {QColor(60, 100, 200), QStringLiteral("M")}; // Format (medium)
+    case 72:
+        return {QColor(20, 20, 20), QStringLiteral("A")}; // Alles Anzeigen
+    case 73:
+        return {QColor(240, 160, 0), QStringLiteral("V")}; // Akt. Verleihadressen
+    case 74:
+        return {QColor(200, 160, 0), QStringLiteral("B")}; // Bewertung
     default:
-        if (index >= 75 && index <= 85)                             // rating 0..10
+        if (index >= 75 && index <= 85) // rating 0..10
             return {QColor(200, 160, 0), QString::number(index - 75)};
         return {QColor(150, 150, 150), QStringLiteral("?")};
     }
@@ -49,11 +65,16 @@ Badge pictureBadge(int index)
 Badge stateBadge(int stateImage)
 {
     switch (stateImage) {
-    case images::NotLentWithDescription: return {QColor(40, 150, 60), QStringLiteral("B")};
-    case images::LentWithDescription: return {QColor(220, 150, 0), QStringLiteral("B")};
-    case images::NotLentNoDescription: return {QColor(170, 170, 170), QStringLiteral("-")};
-    case images::LentNoDescription: return {QColor(220, 150, 0), QStringLiteral("-")};
-    default: return {QColor(150, 150, 150), QStringLiteral("?")};
+    case images::NotLentWithDescription:
+        return {QColor(40, 150, 60), QStringLiteral("B")};
+    case images::LentWithDescription:
+        return {QColor(220, 150, 0), QStringLiteral("B")};
+    case images::NotLentNoDescription:
+        return {QColor(170, 170, 170), QStringLiteral("-")};
+    case images::LentNoDescription:
+        return {QColor(220, 150, 0), QStringLiteral("-")};
+    default:
+        return {QColor(150, 150, 150), QStringLiteral("?")};
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace browser {
 
-ContentTreeView::ContentTreeView(QWidget* parent) : QTreeWidget(parent)
+ContentTreeView::ContentTreeView(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("InhaltTree"));
     setColumnCount(1);
@@ -47,11 +48,12 @@ int ContentTreeView::widthForNodes(const ContentTree& tree) const
     int widest = 0;
     for (const TreeNode& node : tree.nodes)
         widest = qMax(widest, metrics.horizontalAdvance(node.text));
-    const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int icon =
+        iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
     // Margins around the icon and the text, as an item of the view has them.
     const int margins = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     return indentation() + icon + margins + widest + 2 * frameWidth()
-        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 } // namespace browser

@@ -18,10 +18,9 @@
 
 namespace browser {
 
-DetailsController::DetailsController(const ConfigT& config, store::Database& database,
-                                     EntryBrowser& browser, BrowserShell& shell,
-                                     QTabWidget* pager, QWidget* listPage, QWidget* coverPage,
-                                     QObject* parent)
+DetailsController::DetailsController(const ConfigT& config, store::Database& database, EntryBrowser& browser,
+                                     BrowserShell& shell, QTabWidget* pager, QWidget* listPage,
+                                     QWidget* coverPage, QObject* parent)
     : QObject(parent)
     , m_config(config)
     , m_database(database)
@@ -96,8 +95,8 @@ void DetailsController::ThumbnailList1DblClick(const QString& thumbnailFile)
     if (thumbnailFile.isEmpty())
         return;
     try {
-        m_command.galleryEntry = details::findRecordByImageName(
-            m_database.workingCopyPath(), platform::fileNameOf(thumbnailFile));
+        m_command.galleryEntry =
+            details::findRecordByImageName(m_database.workingCopyPath(), platform::fileNameOf(thumbnailFile));
     } catch (const platform::FileError& error) {
         m_shell.showError(platform::errorText(error));
         return;

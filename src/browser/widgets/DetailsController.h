@@ -9,7 +9,9 @@
 struct ConfigT;
 class QTabWidget;
 class QWidget;
-namespace store { class Database; }
+namespace store {
+class Database;
+}
 
 namespace browser {
 
@@ -29,9 +31,9 @@ public:
     // listPage and coverPage are pages of `pager`; coverPage may be null.
     // The details page is made here and kept out of the pager until the
     // first details command.
-    DetailsController(const ConfigT& config, store::Database& database,
-                      EntryBrowser& browser, BrowserShell& shell, QTabWidget* pager,
-                      QWidget* listPage, QWidget* coverPage, QObject* parent = nullptr);
+    DetailsController(const ConfigT& config, store::Database& database, EntryBrowser& browser,
+                      BrowserShell& shell, QTabWidget* pager, QWidget* listPage, QWidget* coverPage,
+                      QObject* parent = nullptr);
     ~DetailsController() override;
 
     DetailsPage* detailsPage() const { return m_page; }
@@ -66,7 +68,7 @@ private:
     PagerTabs* m_tabs = nullptr;
     DetailsGallery* m_gallery = nullptr;
     QPointer<QWidget> m_listViewport;
-    QPointer<EntryBrowser> m_browserAlive;   // the hooks are taken back only while it lives
+    QPointer<EntryBrowser> m_browserAlive; // the hooks are taken back only while it lives
 };
 
 } // namespace browser

@@ -25,8 +25,8 @@ DetailsViewer::DetailsViewer(QWidget* parent)
     QFont proportional(QStringLiteral("Times New Roman"));
     proportional.setStyleHint(QFont::Serif);
     document()->setDefaultFont(proportional);
-    document()->setDefaultStyleSheet(QStringLiteral(
-        "tt, pre, code, kbd, samp { font-family: \"Courier New\", monospace; }"));
+    document()->setDefaultStyleSheet(
+        QStringLiteral("tt, pre, code, kbd, samp { font-family: \"Courier New\", monospace; }"));
 }
 
 void DetailsViewer::showFile(const QString& path)

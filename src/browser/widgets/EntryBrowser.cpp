@@ -45,9 +45,11 @@ int recordsIn(const QString& path)
 
 } // namespace
 
-EntryBrowser::EntryBrowser(ConfigT& config, store::Database& database, BrowserShell& shell,
-                           QObject* parent)
-    : QObject(parent), m_config(config), m_database(database), m_shell(shell)
+EntryBrowser::EntryBrowser(ConfigT& config, store::Database& database, BrowserShell& shell, QObject* parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_database(database)
+    , m_shell(shell)
 {
     m_model = new EntryListModel(config, this);
     m_model->setDecorationProvider(rowDecoration);
@@ -80,9 +82,8 @@ EntryBrowser::EntryBrowser(ConfigT& config, store::Database& database, BrowserSh
     connect(m_inhalt, &EntryListView::columnDragged, this, [this] { InhaltColumnDragged(); });
     connect(m_inhalt, &EntryListView::entered, this, [this] { InhaltEnter(); });
     connect(m_inhalt, &EntryListView::exited, this, [this] { guarded(m_shell, [this] { InhaltExit(); }); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
-        guarded(m_shell, [this, node] { InhaltTreeDblClick(node); });
-    });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* node) { guarded(m_shell, [this, node] { InhaltTreeDblClick(node); }); });
 }
 
 EntryBrowser::~EntryBrowser()
@@ -125,8 +126,18 @@ bool isNumberOrDateColumn(int tag)
 {
     switch (tag) {
     case KeyColumn:
-    case 0: case 6: case 7: case 8: case 12: case 14: case 22: case 23:   // numbers
-    case 11: case 13: case 21: case 25:                                     // dates
+    case 0:
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+    case 14:
+    case 22:
+    case 23: // numbers
+    case 11:
+    case 13:
+    case 21:
+    case 25: // dates
         return true;
     default:
         return false;
@@ -154,7 +165,7 @@ void EntryBrowser::fitNumberAndDateColumns(int onlyRow)
             const ListRow& entry = rows[std::size_t(row)];
             qint64 size = 0;
             if (tag == KeyColumn) {
-                size = entry.key;   // the largest key has the most digits
+                size = entry.key; // the largest key has the most digits
             } else {
                 const int subItem = subItems[std::size_t(column)];
                 size = subItem < entry.subItems.size() ? entry.subItems.at(subItem).size() : 0;
@@ -353,7 +364,8 @@ QList<QPair<int, int>> EntryBrowser::columnLayout() const
 
 void EntryBrowser::InhaltChange()
 {
-    m_shell.setStatus(platform::Panel::EntryCount, QString::number(m_model->rowCount()) + QStringLiteral(" Einträge werden dargestellt."),
+    m_shell.setStatus(platform::Panel::EntryCount,
+                      QString::number(m_model->rowCount()) + QStringLiteral(" Einträge werden dargestellt."),
                       platform::StatusIcon::Entries);
     showChangedState(m_database.isChanged());
 }
@@ -361,11 +373,13 @@ void EntryBrowser::InhaltChange()
 void EntryBrowser::showChangedState(bool changed)
 {
     if (changed) {
-        m_shell.setStatus(platform::Panel::ChangedState, QStringLiteral("Datei geändert"), platform::StatusIcon::Changed);
+        m_shell.setStatus(platform::Panel::ChangedState, QStringLiteral("Datei geändert"),
+                          platform::StatusIcon::Changed);
         m_shell.setChangedPanelAsButton(true);
         m_shell.setSaveEnabled(true);
     } else {
-        m_shell.setStatus(platform::Panel::ChangedState, QStringLiteral("Datei unverändert"), platform::StatusIcon::Unchanged);
+        m_shell.setStatus(platform::Panel::ChangedState, QStringLiteral("Datei unverändert"),
+                          platform::StatusIcon::Unchanged);
         m_shell.setChangedPanelAsButton(false);
         m_shell.setSaveEnabled(false);
     }
@@ -420,7 +434,8 @@ void EntryBrowser::Timer2Timer()
     for (const auto& [top, bottom] : selectedRanges)
         restored.select(m_model->index(top, 0), m_model->index(bottom, qMax(0, lastColumn)));
     if (currentRow >= 0)
-        m_inhalt->selectionModel()->setCurrentIndex(m_model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+        m_inhalt->selectionModel()->setCurrentIndex(m_model->index(currentRow, 0),
+                                                    QItemSelectionModel::NoUpdate);
     m_inhalt->selectionModel()->select(restored, QItemSelectionModel::ClearAndSelect);
     m_inhalt->setUpdatesEnabled(true);
 }

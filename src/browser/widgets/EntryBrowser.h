@@ -20,7 +20,9 @@
 struct ConfigT;
 class QTimer;
 class QTreeWidgetItem;
-namespace store { class Database; }
+namespace store {
+class Database;
+}
 
 namespace browser {
 
@@ -34,8 +36,7 @@ struct FullPassResult;
 class EntryBrowser : public QObject {
     Q_OBJECT
 public:
-    EntryBrowser(ConfigT& config, store::Database& database, BrowserShell& shell,
-                 QObject* parent = nullptr);
+    EntryBrowser(ConfigT& config, store::Database& database, BrowserShell& shell, QObject* parent = nullptr);
     ~EntryBrowser() override;
 
     // The views; the main window puts them into its splitter (which
@@ -48,9 +49,9 @@ public:
     // InhaltAnzeigen: runs the last search again and returns true when the
     // display mode is a search; unset or false runs the full pass.
     std::function<bool()> repeatSearch;
-    std::function<void()> applyPageRule;      // the details pager's page-change rule
-    std::function<void()> resetSearchPanel;   // SucheAktualisieren
-    std::function<void()> resetGalleryEntry;  // InhaltEnter: details follow the list again
+    std::function<void()> applyPageRule; // the details pager's page-change rule
+    std::function<void()> resetSearchPanel; // SucheAktualisieren
+    std::function<void()> resetGalleryEntry; // InhaltEnter: details follow the list again
 
     // Entry-changed flag: set by every reported write, cleared by
     // InhaltAnzeigen and by an editor closed without writing.
@@ -134,7 +135,7 @@ private:
     QTreeWidgetItem* m_remembered = nullptr;
     bool m_settingColumns = false;
     quint64 m_generation = 0;
-    bool m_closing = false;              // bumped by clear(): a pass still running then is dropped
+    bool m_closing = false; // bumped by clear(): a pass still running then is dropped
 };
 
 } // namespace browser

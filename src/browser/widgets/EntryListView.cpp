@@ -8,7 +8,8 @@
 
 namespace browser {
 
-EntryListView::EntryListView(QWidget* parent) : QTableView(parent)
+EntryListView::EntryListView(QWidget* parent)
+    : QTableView(parent)
 {
     setObjectName(QStringLiteral("Inhalt"));
     setSelectionBehavior(QAbstractItemView::SelectRows);

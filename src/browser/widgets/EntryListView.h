@@ -32,10 +32,10 @@ public:
     void widenToShow(int column, int row);
 
 signals:
-    void columnDragged();            // InhaltColumnDragged
+    void columnDragged(); // InhaltColumnDragged
     void columnClicked(int position); // InhaltColumnClick, display position
-    void entered();                  // InhaltEnter
-    void exited();                   // InhaltExit
+    void entered(); // InhaltEnter
+    void exited(); // InhaltExit
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

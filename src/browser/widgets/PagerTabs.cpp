@@ -10,8 +10,8 @@ namespace browser {
 
 using pager::Page;
 
-PagerTabs::PagerTabs(QTabWidget* pager, QWidget* listPage, QWidget* coverPage,
-                     DetailsPage* detailsPage, QObject* parent)
+PagerTabs::PagerTabs(QTabWidget* pager, QWidget* listPage, QWidget* coverPage, DetailsPage* detailsPage,
+                     QObject* parent)
     : QObject(parent)
     , m_pager(pager)
     , m_list(listPage)
@@ -43,9 +43,12 @@ PagerTabs::~PagerTabs() = default;
 QWidget* PagerTabs::widgetOf(Page page) const
 {
     switch (page) {
-    case Page::List: return m_list;
-    case Page::Cover: return m_cover;
-    case Page::Details: return m_details;
+    case Page::List:
+        return m_list;
+    case Page::Cover:
+        return m_cover;
+    case Page::Details:
+        return m_details;
     }
     return nullptr;
 }
@@ -63,10 +66,12 @@ void PagerTabs::add(Page page)
         return;
     switch (page) {
     case Page::List:
-        m_pager->addTab(widget, pictureIcon(pager::ListPageImage), QString::fromLatin1(pager::ListPageCaption));
+        m_pager->addTab(widget, pictureIcon(pager::ListPageImage),
+                        QString::fromLatin1(pager::ListPageCaption));
         break;
     case Page::Cover:
-        m_pager->addTab(widget, pictureIcon(pager::CoverPageImage), QString::fromLatin1(pager::CoverPageCaption));
+        m_pager->addTab(widget, pictureIcon(pager::CoverPageImage),
+                        QString::fromLatin1(pager::CoverPageCaption));
         break;
     case Page::Details:
         m_pager->addTab(widget, pictureIcon(pager::DetailsPageImage), m_detailsCaption);

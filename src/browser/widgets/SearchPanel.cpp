@@ -28,8 +28,8 @@
 namespace browser {
 
 SearchPanel::SearchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
-                     BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
-                     QWidget* parent)
+                         BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
+                         QWidget* parent)
     : QWidget(parent)
     , m_config(config)
     , m_database(database)
@@ -128,8 +128,8 @@ search::SearchRequest SearchPanel::request() const
     search::SearchRequest request;
     request.text = m_suchtext->text();
     request.fieldIndex = selectedField();
-    request.kind = request.fieldIndex >= 0 ? search::kindOf(m_suchfeld->itemText(request.fieldIndex))
-                                           : search::NoKind;
+    request.kind =
+        request.fieldIndex >= 0 ? search::kindOf(m_suchfeld->itemText(request.fieldIndex)) : search::NoKind;
     request.exactCase = m_checkBox1->isChecked();
     return request;
 }
@@ -183,11 +183,12 @@ void SearchPanel::runSearch(const search::SearchRequest& request)
         const ColumnList columns = m_browser.model().columns();
         const RowContext context = m_browser.passContext();
         try {
-            search::runSearch(workingCopy, m_database.imageFolder(), request,
-                              [&](qint64 index, const store::FilmRecord& record) {
-                                  rows.push_back(buildRow(record, index, columns, context));
-                              },
-                              progress);
+            search::runSearch(
+                workingCopy, m_database.imageFolder(), request,
+                [&](qint64 index, const store::FilmRecord& record) {
+                    rows.push_back(buildRow(record, index, columns, context));
+                },
+                progress);
         } catch (const platform::FileError& error) {
             failure = platform::errorText(error);
         }

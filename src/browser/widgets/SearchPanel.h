@@ -11,8 +11,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace platform { class Prompter; }
-namespace store { class Database; }
+namespace platform {
+class Prompter;
+}
+namespace store {
+class Database;
+}
 
 namespace browser {
 
@@ -31,9 +35,8 @@ inline constexpr int AllesZeigenImage = 72;
 class SearchPanel : public QWidget {
     Q_OBJECT
 public:
-    SearchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser,
-              BrowserShell& shell, platform::Prompter& prompter, DisplayMode& displayMode,
-              QWidget* parent = nullptr);
+    SearchPanel(ConfigT& config, store::Database& database, EntryBrowser& browser, BrowserShell& shell,
+                platform::Prompter& prompter, DisplayMode& displayMode, QWidget* parent = nullptr);
     ~SearchPanel() override;
 
     // Empty text, the ten fields, "Name (0)" selected.
@@ -92,8 +95,8 @@ private:
     QPushButton* m_suchen2 = nullptr;
     QPushButton* m_allesZeigen = nullptr;
     bool m_fieldTypedOver = false;
-    bool m_givingFocusBack = false;   // after a search: no SuchtextEnter
-    QPointer<EntryBrowser> m_browserAlive;   // the hooks are taken back only while it lives
+    bool m_givingFocusBack = false; // after a search: no SuchtextEnter
+    QPointer<EntryBrowser> m_browserAlive; // the hooks are taken back only while it lives
 };
 
 } // namespace browser

@@ -95,9 +95,11 @@ DescriptionBox::DescriptionBox(QWidget* parent)
         format.setFontUnderline(checked);
         applyToTarget(format);
     });
-    connect(m_left, &QAction::triggered, this, [this] { m_edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
+    connect(m_left, &QAction::triggered, this,
+            [this] { m_edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
     connect(m_center, &QAction::triggered, this, [this] { m_edit->setAlignment(Qt::AlignHCenter); });
-    connect(m_right, &QAction::triggered, this, [this] { m_edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
+    connect(m_right, &QAction::triggered, this,
+            [this] { m_edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
     connect(m_numbered, &QAction::triggered, this, &DescriptionBox::toggleNumbering);
     connect(m_font, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         QTextCharFormat format;

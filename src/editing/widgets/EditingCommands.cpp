@@ -14,11 +14,14 @@
 
 namespace editing {
 
-EditingCommands::EditingCommands(QWidget* mainWindow, ConfigT& config,
-                                 store::Database& database, browser::EntryBrowser& browser,
-                                 platform::Prompter& prompter)
-    : m_mainWindow(mainWindow), m_config(config), m_database(database), m_browser(browser),
-      m_prompter(prompter), m_lendingDialog(new LendingDialog(mainWindow, database, prompter))
+EditingCommands::EditingCommands(QWidget* mainWindow, ConfigT& config, store::Database& database,
+                                 browser::EntryBrowser& browser, platform::Prompter& prompter)
+    : m_mainWindow(mainWindow)
+    , m_config(config)
+    , m_database(database)
+    , m_browser(browser)
+    , m_prompter(prompter)
+    , m_lendingDialog(new LendingDialog(mainWindow, database, prompter))
 {
     runDialog = [](QDialog& dialog) { return dialog.exec(); };
 }

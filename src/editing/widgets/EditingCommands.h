@@ -8,9 +8,15 @@
 struct ConfigT;
 class QDialog;
 class QWidget;
-namespace browser { class EntryBrowser; }
-namespace platform { class Prompter; }
-namespace store { class Database; }
+namespace browser {
+class EntryBrowser;
+}
+namespace platform {
+class Prompter;
+}
+namespace store {
+class Database;
+}
 
 namespace editing {
 
@@ -28,10 +34,9 @@ public:
     EditingCommands(const EditingCommands&) = delete;
     EditingCommands& operator=(const EditingCommands&) = delete;
 
-    void Anlegen1Click();           // "Anlegen": the editor on a new entry
-    void Bearbeiten2Click();        // "Bearbeiten": the editor on the selected entry
-    void Nichtverliehen1Click();    // "Verleihstatus": return, or the lending dialog
-
+    void Anlegen1Click(); // "Anlegen": the editor on a new entry
+    void Bearbeiten2Click(); // "Bearbeiten": the editor on the selected entry
+    void Nichtverliehen1Click(); // "Verleihstatus": return, or the lending dialog
 
     // Shows a dialog modally and returns its result; tests drive the dialog
     // here in place of the user.

@@ -100,8 +100,9 @@ void collectCombo(const QComboBox* box, ComboState& state)
 } // namespace
 
 EntryEditorDialog::EntryEditorDialog(QWidget* parent, ConfigT& config, store::Database& database,
-                 platform::Prompter& prompter, EditorLists lists)
-    : QDialog(parent), m_prompter(prompter)
+                                     platform::Prompter& prompter, EditorLists lists)
+    : QDialog(parent)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TEditor"));
     setWindowTitle(QStringLiteral("Editor"));
@@ -139,7 +140,8 @@ void EntryEditorDialog::buildPropertiesPage(QWidget* page)
 {
     auto* grid = new QGridLayout;
     int row = 0;
-    auto addRow = [&](const QString& left, QWidget* leftControl, const QString& right, QWidget* rightControl) {
+    auto addRow = [&](const QString& left, QWidget* leftControl, const QString& right,
+                      QWidget* rightControl) {
         grid->addWidget(plainLabel(left, page), row, 0);
         grid->addWidget(leftControl, row, 1);
         if (rightControl) {
@@ -169,11 +171,13 @@ void EntryEditorDialog::buildPropertiesPage(QWidget* page)
     m_nr = spin(page, "Nr", std::numeric_limits<int>::min(), Unbounded);
     auto* calculate = button(page, "Button3", QStringLiteral("<- Berechnen"));
     m_discCount = spin(page, "DiscCount", std::numeric_limits<int>::min(), Unbounded);
-    addRow(QStringLiteral("Medium Nr.:"), pair(m_nr, calculate), QStringLiteral("Anzahl Disks:"), m_discCount);
+    addRow(QStringLiteral("Medium Nr.:"), pair(m_nr, calculate), QStringLiteral("Anzahl Disks:"),
+           m_discCount);
     m_lastView = named(new OleDateEdit(page), "LastView");
     auto* viewedToday = button(page, "Button4", QStringLiteral("<- Heute"));
     m_totalView = spin(page, "TotalView", std::numeric_limits<int>::min(), Unbounded);
-    addRow(QStringLiteral("Zuletzt gesehen:"), pair(m_lastView, viewedToday), QStringLiteral("Wie oft gesehen:"), m_totalView);
+    addRow(QStringLiteral("Zuletzt gesehen:"), pair(m_lastView, viewedToday),
+           QStringLiteral("Wie oft gesehen:"), m_totalView);
     m_note = spin(page, "Note", 0, 5);
     m_ratingIcon = named(new QLabel(page), "Image3");
     addRow(QStringLiteral("Bewertung:"), pair(m_note, m_ratingIcon), QString(), nullptr);

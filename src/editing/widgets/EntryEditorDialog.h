@@ -18,8 +18,12 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTextBrowser;
-namespace platform { class Prompter; }
-namespace store { class Database; }
+namespace platform {
+class Prompter;
+}
+namespace store {
+class Database;
+}
 
 namespace editing {
 
@@ -35,7 +39,7 @@ class EntryEditorDialog : public QDialog {
     Q_OBJECT
 public:
     EntryEditorDialog(QWidget* parent, ConfigT& config, store::Database& database,
-            platform::Prompter& prompter, EditorLists lists);
+                      platform::Prompter& prompter, EditorLists lists);
     ~EntryEditorDialog() override;
 
     // Anlegen: Tag -1, fields cleared. Bearbeiten: cleared, then the record

@@ -39,7 +39,9 @@ QLabel* boldLabel(QWidget* parent, const char* objectName, qreal scale)
 } // namespace
 
 LendingDialog::LendingDialog(QWidget* parent, store::Database& database, platform::Prompter& prompter)
-    : QDialog(parent), m_database(database), m_prompter(prompter)
+    : QDialog(parent)
+    , m_database(database)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TGetOutForm"));
     setWindowTitle(QStringLiteral("Verleihstatus"));
@@ -128,9 +130,9 @@ double LendingDialog::lendingDate() const
 void LendingDialog::GetOutClick()
 {
     const bool lent = m_getOut->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_getOutTo),
-                             static_cast<QWidget*>(m_label2), static_cast<QWidget*>(m_getOutAt),
-                             static_cast<QWidget*>(m_now)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_getOutTo), static_cast<QWidget*>(m_label2),
+          static_cast<QWidget*>(m_getOutAt), static_cast<QWidget*>(m_now)})
         control->setVisible(lent);
 }
 

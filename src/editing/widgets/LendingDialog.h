@@ -11,8 +11,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-namespace platform { class Prompter; }
-namespace store { class Database; }
+namespace platform {
+class Prompter;
+}
+namespace store {
+class Database;
+}
 
 namespace editing {
 
@@ -34,9 +38,9 @@ public:
     // The lending date: the calendar's day, at the time of day it was set to.
     double lendingDate() const;
 
-    void GetOutClick();     // lending controls follow the check box
-    void BtnNowClick();     // calendar to today
-    void BtnOkClick();      // "&Übernehmen": writes the entry
+    void GetOutClick(); // lending controls follow the check box
+    void BtnNowClick(); // calendar to today
+    void BtnOkClick(); // "&Übernehmen": writes the entry
 
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 

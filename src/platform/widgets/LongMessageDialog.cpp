@@ -114,7 +114,7 @@ void LongMessageDialog::fitToScreen(const QString& text)
     }
     const QFontMetrics metrics(m_text->font());
     const int frame = 2 * m_text->frameWidth() + 2 * int(m_text->document()->documentMargin())
-        + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+                      + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int textWidth = int(qMin<qint64>(widest, 10000) * metrics.averageCharWidth()) + frame;
     const int textHeight = int(qMin<qint64>(lines, 10000) * metrics.lineSpacing()) + frame;
 

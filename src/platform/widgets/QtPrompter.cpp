@@ -41,10 +41,14 @@ QMessageBox::Icon iconFor(MessageKind kind)
 QIcon standardIconFor(MessageKind kind)
 {
     switch (iconFor(kind)) {
-    case QMessageBox::Warning: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    case QMessageBox::Critical: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    case QMessageBox::Question: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
-    default: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    case QMessageBox::Warning:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case QMessageBox::Critical:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    case QMessageBox::Question:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+    default:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     }
 }
 
@@ -119,12 +123,11 @@ Answer QtPrompter::message(const Message& message)
     QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
     if (screen
         && !LongMessageDialog::fitsInMessageBox(text, QApplication::font("QMessageBox"),
-                                                 screen->availableGeometry().size())) {
-        LongMessageDialog window(m_parent, captionOr(message.caption),
-                                 message.programIcon && !programIcon().isNull() ? programIcon()
-                                                                                : standardIconFor(message.kind),
-                                 text, message.buttons,
-                                 message.helpContext);
+                                                screen->availableGeometry().size())) {
+        LongMessageDialog window(
+            m_parent, captionOr(message.caption),
+            message.programIcon && !programIcon().isNull() ? programIcon() : standardIconFor(message.kind),
+            text, message.buttons, message.helpContext);
         if (message.alwaysOnTop)
             window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         return window.ask();

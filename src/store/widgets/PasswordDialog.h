@@ -29,13 +29,13 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLineEdit* Passwort = nullptr;
-    QPushButton* Button1 = nullptr;   // "&Ok"
-    QPushButton* Button2 = nullptr;   // "&Abbrechen"
-    QPushButton* Button3 = nullptr;   // "&Beenden"
+    QPushButton* Button1 = nullptr; // "&Ok"
+    QPushButton* Button2 = nullptr; // "&Abbrechen"
+    QPushButton* Button3 = nullptr; // "&Beenden"
 
 private:
-    void Button1Click();   // "&Ok": takes the typed password and accepts
-    void Button3Click();   // "&Beenden": ends with QuitResult
+    void Button1Click(); // "&Ok": takes the typed password and accepts
+    void Button3Click(); // "&Beenden": ends with QuitResult
 
     QString m_enteredPassword;
 };
