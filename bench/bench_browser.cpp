@@ -163,7 +163,10 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     SilentView view;
     BenchShell shell;
     store::Database opened(config, prompter, view, platform::ownFileVersion());
-    opened.adoptWorkingCopy({.databasePath = database, .workingCopyPath = workingCopy});
+    store::AdoptedCopy copy;
+    copy.databasePath = database;
+    copy.workingCopyPath = workingCopy;
+    opened.adoptWorkingCopy(copy);
 
     std::vector<double> read, open, page, logic;
     const double baseMb = statusMegabytes("VmRSS:");

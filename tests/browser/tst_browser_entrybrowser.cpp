@@ -81,11 +81,13 @@ private:
     EntryListModel& model() { return m_browser->model(); }
     void adopt(store::AccessMode access, bool loaded)
     {
-        m_database->adoptWorkingCopy({.databasePath = m_dir.filePath("Sammlung.fmz"),
-                                      .workingCopyPath = workingCopy(),
-                                      .imageFolder = m_dir.filePath("Sammlung (Image Folder)/"),
-                                      .accessMode = access,
-                                      .loaded = loaded});
+        store::AdoptedCopy copy;
+        copy.databasePath = m_dir.filePath("Sammlung.fmz");
+        copy.workingCopyPath = workingCopy();
+        copy.imageFolder = m_dir.filePath("Sammlung (Image Folder)/");
+        copy.accessMode = access;
+        copy.loaded = loaded;
+        m_database->adoptWorkingCopy(copy);
     }
 
     // Header, "Eins" (Drama), a deleted entry, "Zwei" lent 40 days to Hans

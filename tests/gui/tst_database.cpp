@@ -1146,7 +1146,10 @@ void TestDatabase::updateLoadAgain()
     writeBytes(a, {});
     writeBytes(b, {});
     f.config.lastLoad = {a, "", f.path("weg.fmz"), b, a, open, "", "", "", ""};
-    f.database.adoptWorkingCopy({.databasePath = open, .workingCopyPath = f.path("temp/offen.fmz")});
+    store::AdoptedCopy opened;
+    opened.databasePath = open;
+    opened.workingCopyPath = f.path("temp/offen.fmz");
+    f.database.adoptWorkingCopy(opened);
 
     f.database.UpdateLoadAgain();
 

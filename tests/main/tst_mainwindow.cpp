@@ -258,8 +258,10 @@ void TestMainWindow::closeWithoutQuestionsDropsChanges()
     MainWindow window(prompter);
     window.FormCreate(QStringLiteral("/opt/fimbrel/Fimbrel"));
     // A changed database whose save would fail loudly (no working copy).
-    databaseOf(window).adoptWorkingCopy(
-        {.databasePath = database, .workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"))});
+    store::AdoptedCopy unsaved;
+    unsaved.databasePath = database;
+    unsaved.workingCopyPath = dir.filePath(QStringLiteral("fehlt.fmz"));
+    databaseOf(window).adoptWorkingCopy(unsaved);
     databaseOf(window).markChanged();
     window.show();
     QVERIFY(window.close());
