@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <functional>
 
@@ -94,7 +95,11 @@ struct Seen {
 Seen runFormular(const QString& plugin, const QString& folder, const std::function<void(NewsWindow&, Seen&)>& look = {})
 {
     Seen seen;
-    QTimer::singleShot(0, [&] {
+    // A timer of this call only: when no window opens, it must not fire
+    // into a later test's window.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         NewsWindow* window = openNewsWindow();
         if (!window)
             return;
@@ -108,6 +113,7 @@ Seen runFormular(const QString& plugin, const QString& folder, const std::functi
             look(*window, seen);
         QTest::mouseClick(window->Button1, Qt::LeftButton);
     });
+    timer.start(0);
     showNewsFormular(plugin, folder);
     return seen;
 }
