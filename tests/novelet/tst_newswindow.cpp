@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -190,7 +191,12 @@ void TestNewsWindow::missingChangeLog()
     QCOMPARE(seen.title, QStringLiteral("Neuerungen im Programm (libNovelet.so v?.?.?.?)"));
     QVERIFY(seen.roots.isEmpty());
     QCOMPARE(seen.rows.mid(0, 2), (QStringList{"3|Schwerwiegender Fehler!", "-1|"}));
-    QVERIFY(seen.rows.at(2).startsWith(QStringLiteral("-1|Im Verzeichnis \"") + m_folder));
+    // The message names the folder; long folders wrap over several rows.
+    QString message;
+    for (const QString& row : seen.rows.mid(2))
+        message += row.mid(3);
+    QVERIFY2(message.startsWith(QStringLiteral("Im Verzeichnis \"") + m_folder + QStringLiteral("\" wurde die Datei")),
+             qPrintable(message));
 
     platform::Registry registry;
     QVERIFY(registry.openKey(kVersionsKey, false));
