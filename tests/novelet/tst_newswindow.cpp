@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -89,6 +90,7 @@ struct Seen {
     QStringList rows;
     QStringList rowsAfterClick;
     QList<int> legendHeights;
+    bool rowsFit = false;
 };
 
 // Runs the formular; while its window is open, look() records what it
@@ -110,6 +112,11 @@ Seen runFormular(const QString& plugin, const QString& folder, const std::functi
         seen.modal = window->isModal();
         seen.roots = topLevelTexts(window->TreeView1);
         seen.rows = rowTexts(window->listRows());
+        // No row of up to 80 characters is cut off in the text column.
+        const QFontMetrics metrics(window->ListView1->font());
+        seen.rowsFit = true;
+        for (const NewsRow& row : window->listRows())
+            seen.rowsFit = seen.rowsFit && metrics.horizontalAdvance(row.text) < window->ListView1->columnWidth(1);
         if (look)
             look(*window, seen);
         QTest::mouseClick(window->Button1, Qt::LeftButton);
@@ -239,8 +246,10 @@ void TestNewsWindow::damagedChangeLogs()
         QCOMPARE(e.message(), QStringLiteral("Versuch hinter dem Dateiende zu lesen"));
     }
     QCOMPARE(seen.shown, opens);
-    if (opens)
+    if (opens) {
         QVERIFY(seen.rows.size() >= 2);
+        QVERIFY(seen.rowsFit);   // the 600 characters wrap into whole rows of 70
+    }
 }
 
 void TestNewsWindow::changesEinlesenEmptiesTheOpenList()

@@ -2,6 +2,7 @@
 
 #include "novelet/widgets/SymbolPictures.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@ namespace {
 constexpr int kTreeWidth = 209;
 constexpr int kIconColumnWidth = 28;
 constexpr int kTextColumnWidth = 468;
+constexpr int kMaxTextColumnWidth = 900;
 // The legend's heights: expanded as the window opens, expanded after a
 // click, collapsed to its title.
 constexpr int kLegendOpening = 105;
@@ -147,6 +149,8 @@ void NewsWindow::addNodes(QTreeWidgetItem* parent, const QList<NewsNode>& nodes)
     for (const NewsNode& node : nodes) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
         item->setText(0, node.text);
+        // The tree is narrow; the whole text of a long item shows on hover.
+        item->setToolTip(0, node.text);
         item->setIcon(0, symbolPicture(node.icon));
         item->setData(0, IconRole, node.icon);
         addNodes(item, node.children);
@@ -165,6 +169,19 @@ void NewsWindow::addRows(const QList<NewsRow>& rows)
         items.append(item);
     }
     ListView1->addTopLevelItems(items);
+
+    // Rows hold up to 80 characters; the text column grows to show the
+    // widest row whole (the font here is wider than the one the 468 pixels
+    // were chosen for), up to a width that still fits a small screen.
+    const QFontMetrics metrics(ListView1->font());
+    int widest = kTextColumnWidth;
+    for (const NewsRow& row : rows)
+        widest = qMax(widest, metrics.horizontalAdvance(row.text) + 16);
+    widest = qMin(widest, kMaxTextColumnWidth);
+    if (widest > ListView1->columnWidth(1)) {
+        ListView1->setColumnWidth(1, widest);
+        ListView1->setMinimumWidth(kIconColumnWidth + widest + 24);
+    }
 }
 
 QList<NewsRow> NewsWindow::listRows() const
