@@ -25,6 +25,7 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 using namespace novelet;
 namespace cb = changelogbytes;
@@ -288,7 +289,11 @@ void TestNewsWindow::whatsNewInTheMainProgram()
     QFETCH(QStringList, expected);
 
     const QString host = m_folder + QStringLiteral("Fimbrel");
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), host));
+    // A hard link where the file system allows it: the program folder is
+    // the folder of the name the program was started by.
+    if (::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), QFile::encodeName(host).constData())
+        != 0)
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), host));
     QFile::remove(m_plugin);
     QVERIFY(QFile::copy(QStringLiteral(FIMBREL_BIN_DIR "/libNovelet.so"), m_plugin));
     if (log != "-")
