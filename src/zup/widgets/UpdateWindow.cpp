@@ -128,7 +128,7 @@ void UpdateWindow::buildControls()
     legendGrid->setColumnStretch(3, 1);
     auto* legendLayout = new QHBoxLayout(m_legend);
     legendLayout->setContentsMargins(4, 2, 4, 4);
-    legendLayout->addWidget(m_legendToggle, 0, Qt::AlignTop);
+    legendLayout->addWidget(m_legendToggle, 0, Qt::AlignLeft | Qt::AlignTop);
     legendLayout->addWidget(m_legendBody, 1);
     m_legendToggle->setIcon(legendToggleIcon(true));
 
