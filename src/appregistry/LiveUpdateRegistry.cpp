@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -199,7 +200,17 @@ void DeleteCommands()
 
 void CopyFileContents(const QString& source, const QString& target)
 {
-    platform::writeFileAtomically(target, platform::readWholeFile(source));
+    const QByteArray data = platform::readWholeFile(source);
+    // A replaced target keeps its mode; a new one takes the source's, so a
+    // program the update program staged (after a "D" of the old one) is
+    // still a program.
+    platform::AtomicFileWriter::Options options;
+    struct stat sourceInfo {};
+    if (!QFileInfo::exists(target) && ::stat(QFile::encodeName(source).constData(), &sourceInfo) == 0)
+        options.fixedMode = sourceInfo.st_mode & 0777;
+    platform::AtomicFileWriter writer(target, options);
+    writer.write(data);
+    writer.commit();
 }
 
 void RunPendingCommands()

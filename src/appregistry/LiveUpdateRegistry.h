@@ -48,7 +48,8 @@ void ListCommands(QStringList& commands);
 void ExecuteCommand(const QString& command);
 void DeleteCommands();
 // Reads the whole source and replaces the target with it in one step, so a
-// failed copy leaves the old target whole.
+// failed copy leaves the old target whole. A new target gets the source's
+// permissions.
 void CopyFileContents(const QString& source, const QString& target);
 
 // The main program's start: runs every pending command in order, then

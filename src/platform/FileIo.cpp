@@ -84,24 +84,6 @@ int openForReading(const QString& path)
     return fd;
 }
 
-// The process umask cannot be read without changing it (racy with other
-// threads), but the kernel reports it in /proc.
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return static_cast<mode_t>(mask);
-            }
-        }
-    }
-    return 022;
-}
-
 // Writes go to the file a symbolic link points at, so replacing it keeps
 // the link.
 QString resolvedTarget(const QString& path)
@@ -279,6 +261,24 @@ int openSideFile(const QString& path, qint64 limit)
 }
 
 } // namespace
+
+// The process umask cannot be read without changing it (racy with other
+// threads), but the kernel reports it in /proc.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask);
+            }
+        }
+    }
+    return 022;
+}
 
 QByteArray readWholeFile(const QString& path)
 {

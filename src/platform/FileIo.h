@@ -18,6 +18,9 @@ void writeFileAtomically(const QString& path, const QByteArray& data);
 // Copies a whole file to a target path, replacing the target atomically.
 void copyWholeFile(const QString& source, const QString& target);
 
+// The process umask, read without changing it.
+mode_t currentUmask();
+
 // Creates a folder with all missing parents; FileError when that fails.
 void makeFolder(const QString& path);
 // The same, but every folder it creates gets mode 0700 whatever the umask

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using platform::Registry;
 namespace lur = LiveUpdateRegistry;
 
@@ -199,6 +201,19 @@ private slots:
         lur::ExecuteCommand("C," + path("quelle") + "," + path("ziel"));
         QCOMPARE(content("ziel"), QByteArray("neu"));
         QVERIFY(QFile::permissions(path("ziel")) & QFile::ExeOwner);
+    }
+
+    // The update program queues "D" of its old file before the "C": the new
+    // file then takes the staged file's permissions.
+    void newTargetTakesTheSourcePermissions()
+    {
+        QVERIFY(::chmod(QFile::encodeName(path("quelle")).constData(), 0750) == 0);
+        lur::ExecuteCommand("D," + path("ziel") + ",");
+        lur::ExecuteCommand("C," + path("quelle") + "," + path("ziel"));
+        QCOMPARE(content("ziel"), QByteArray("neu"));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(path("ziel")).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0750));
     }
 
     void failedCopyKeepsTheTarget()
