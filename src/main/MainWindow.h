@@ -111,6 +111,8 @@ private:
     void FullUpdateService1Click();
     void Homepage1Click();
     void Wasistneu1Click();
+    void Datenbanksortieren1Click();
+    void Eigenschaften1Click();
 
     platform::Prompter& m_prompter;
     ConfigT m_config;
