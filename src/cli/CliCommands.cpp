@@ -357,13 +357,12 @@ int convert(const QString& oldPath, const QString& newPath, const CliArguments& 
     if (QFileInfo(newPath).exists() || QFileInfo(newPath).isSymLink())
         throw CliError{Failure, QStringLiteral("%1 gibt es schon; convert ersetzt keine Datei.").arg(newPath)};
     const QString version = fileVersion(oldPath);
-    {
-        const store::WorkingCopy file(oldPath, store::WorkingCopy::Mode::ReadOnly);
-        if (!store::isDatabaseFile(file.readHead(store::LongestRecordSize)))
-            throw CliError{Failure, QStringLiteral("%1 ist keine Fimbrel Datenbank.").arg(oldPath)};
-    }
+    const QByteArray head =
+        store::WorkingCopy(oldPath, store::WorkingCopy::Mode::ReadOnly).readHead(store::LongestRecordSize);
+    if (!store::isDatabaseFile(head))
+        throw CliError{Failure, QStringLiteral("%1 ist keine Fimbrel Datenbank.").arg(oldPath)};
     const QString program = platform::ownFileVersion();
-    const int layout = store::isOlderVersion(version, program) ? store::oldLayoutOf(version) : 0;
+    const int layout = store::isOlderVersion(version, program) ? store::conversionLayout(version, head) : 0;
 
     // Only the full-access password may write a database.
     const store::Propertys props = layout != 0

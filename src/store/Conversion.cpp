@@ -1,6 +1,8 @@
 #include "store/Conversion.h"
 
 #include "store/HeaderScan.h"
+#include "store/RecordLayouts.h"
+#include "store/WorkingCopy.h"
 #include "store/VersionProbe.h"
 
 #include "platform/FileError.h"
@@ -271,6 +273,15 @@ private:
 
 } // namespace
 
+int conversionLayout(const QString& fileVersion, QByteArrayView head)
+{
+    const int layout = oldLayoutOf(fileVersion);
+    if (layout == 0 || head.isEmpty())
+        return layout;
+    const QList<int> fits = layoutsOfFirstRecord(head);
+    return !fits.contains(layout) && fits.contains(CurrentLayout) ? 0 : layout;
+}
+
 bool hasDescription(const QString& text)
 {
     if (text.isEmpty())
@@ -307,7 +318,8 @@ QByteArray ExportDescription(const QString& text)
 ConversionResult ConvertDatabase(const QString& path, const ConversionOptions& options)
 {
     ConversionResult result;
-    result.layout = oldLayoutOf(options.fileVersion);
+    result.layout = conversionLayout(
+        options.fileVersion, WorkingCopy(path, WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize));
     if (result.layout == 0)
         return result;
 

@@ -35,8 +35,15 @@ struct ConversionOptions {
     ConversionDisplay display;
 };
 
+// The old layout a file is converted from: the one its version names,
+// unless the file's first record fits only the current layout (a current
+// file that lost its header has no "LV@" and so counts as "0.0.0.0");
+// converting that as layout 1 would turn every entry into garbage, so it
+// stays as it is (0). `head` is the file's first LongestRecordSize bytes.
+int conversionLayout(const QString& fileVersion, QByteArrayView head);
+
 struct ConversionResult {
-    int layout = 0;                 // 0: the version needs no conversion, nothing was touched
+    int layout = 0;                 // 0: nothing to convert (see conversionLayout), nothing was touched
     qint64 records = 0;             // whole old records converted
     qint64 bytesNotRead = 0;        // a record cut short at the end of the file
     QStringList descriptionFiles;   // names written into the image folder
