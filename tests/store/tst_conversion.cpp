@@ -146,6 +146,34 @@ private slots:
         QCOMPARE(QDir(images).entryList(QDir::Files).size(), descriptions);
     }
 
+    void layoutFromVersionAndFirstRecord_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("head");   // the file's first bytes
+        QTest::addColumn<int>("layout");
+        auto fixture = [](const char* name) {
+            return readBytes(QStringLiteral(FIMBREL_FIXTURES "/store/") + QLatin1String(name)).left(7368);
+        };
+        FilmRecord film;
+        film.Nr = 1;
+        film.InUse = true;
+        film.Name = QStringLiteral("Alien");
+        QTest::newRow("1.0.3.95 is layout 2, not 1") << "1.0.3.95" << fixture("old-layout2.fmz") << 2;
+        QTest::newRow("no LV@ at all: layout 1") << "0.0.0.0" << fixture("old-layout1.fmz") << 1;
+        QTest::newRow("an empty file counts as layout 1") << "0.0.0.0" << QByteArray() << 1;
+        QTest::newRow("current records without a header stay as they are")
+            << "0.0.0.0" << encodeRecord(film) + encodeRecord(film) << 0;
+        QTest::newRow("1.0.4.8 lies in no range") << "1.0.4.8" << fixture("old-layout3.fmz") << 0;
+        QTest::newRow("sixteen nines lie in no range") << "9999999999999999" << fixture("old-layout3.fmz") << 0;
+    }
+    void layoutFromVersionAndFirstRecord()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, head);
+        QFETCH(int, layout);
+        QCOMPARE(conversionLayout(version, head), layout);
+    }
+
     void versionInNoRangeTouchesNothing()
     {
         const QString path = copyOf(QStringLiteral("old-layout3.fmz"), QStringLiteral("norange"));
