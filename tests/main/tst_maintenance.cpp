@@ -4,7 +4,9 @@
 #include "gui/SessionTestKit.h"
 #include "main/MainWindow.h"
 #include "browser/widgets/EntryBrowser.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "support/PermissionsApply.h"
 #include "settings/SettingsStore.h"
 #include "store/HeaderScan.h"
 #include "store/VersionProbe.h"
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 using mainwin::TMain;
 using platform::Answer;
@@ -67,6 +70,8 @@ private slots:
     void oldFileIsConvertedWhenTheUserAgrees_data();
     void oldFileIsConvertedWhenTheUserAgrees();
     void headerlessCurrentFileKeepsItsEntries();
+    void failedConversionShowsTheFileErrorAndOpensNothing();
+    void failedSortKeepsTheDialogAndTheWorkingCopy();
     void sortingRewritesTheWorkingCopyAndRefreshes();
     void propertiesShowTheTreeAndStoreValidInput_data();
     void propertiesShowTheTreeAndStoreValidInput();
@@ -168,6 +173,62 @@ void TestMaintenance::headerlessCurrentFileKeepsItsEntries()
     QCOMPARE(window.browser().model().rowCount(), 2);
     QCOMPARE(readBytes(window.session().workingCopyPath), bytes);
     QCOMPARE(readBytes(db), bytes);
+}
+
+void TestMaintenance::failedConversionShowsTheFileErrorAndOpensNothing()
+{
+    const QString db = path(QStringLiteral("Gesperrt.fmz"));
+    writeBytes(db, readBytes(QStringLiteral(FIMBREL_FIXTURES "/store/old-layout1.fmz")));
+    const QString images = path(QStringLiteral("Gesperrt (Image Folder)"));
+    QDir().mkpath(images);
+    QVERIFY(::chmod(QFile::encodeName(images).constData(), 0500) == 0);
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(Executable);
+    {
+        PermissionsApply asUser;
+        laden(window, prompter, db, [&] { prompter.answer(Answer::Yes).answer(Answer::Ok); });
+    }
+    ::chmod(QFile::encodeName(images).constData(), 0700);
+    QCOMPARE(prompter.unexpected(), 0);
+    QVERIFY2(prompter.messages().last().startsWith(QStringLiteral("Dateizugriff verweigert")),
+             qPrintable(prompter.messages().last()));
+    QVERIFY(!window.session().open);
+    QVERIFY(window.findChild<store::ConversionProgressBox*>()->isHidden());
+    QCOMPARE(readBytes(window.session().workingCopyPath), readBytes(db));
+    QCOMPARE(QDir(images).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestMaintenance::failedSortKeepsTheDialogAndTheWorkingCopy()
+{
+    const QString db = path(QStringLiteral("NichtSortierbar.fmz"));
+    writeDatabaseFile(db, {film(QStringLiteral("B")), film(QStringLiteral("A"))});
+    platform::ScriptedPrompter prompter;
+    TMain window(prompter);
+    window.FormCreate(Executable);
+    laden(window, prompter, db);
+    const QString temp = platform::folderOf(window.session().workingCopyPath);
+    const QByteArray before = readBytes(window.session().workingCopyPath);
+    prompter.answer(Answer::Ok);
+
+    bool ran = false;
+    onModal<store::SortDialog>(ran, [&](store::SortDialog& dialog) {
+        QVERIFY(::chmod(QFile::encodeName(temp).constData(), 0500) == 0);
+        {
+            PermissionsApply asUser;
+            dialog.BtnSort->click();
+        }
+        ::chmod(QFile::encodeName(temp).constData(), 0700);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.BtnSort->isEnabled());
+        QVERIFY(!dialog.listRefresh());
+    });
+    window.actions().Datenbanksortieren1->trigger();
+    QVERIFY(ran);
+    QCOMPARE(prompter.unexpected(), 0);
+    QVERIFY(prompter.messages().last().startsWith(QStringLiteral("Dateizugriff verweigert")));
+    QCOMPARE(readBytes(window.session().workingCopyPath), before);
+    QVERIFY(!window.session().changed);
 }
 
 void TestMaintenance::sortingRewritesTheWorkingCopyAndRefreshes()
