@@ -4,19 +4,25 @@
 #include "cli/CollectionGenerator.h"
 #include "cli/EntryExport.h"
 
+#include "store/Conversion.h"
 #include "store/DatabaseCheck.h"
+#include "store/DatabaseWriter.h"
+#include "store/RecordLayouts.h"
 #include "store/HeaderScan.h"
 #include "store/SideFiles.h"
 #include "store/VersionProbe.h"
 #include "store/WorkingCopy.h"
 
 #include "platform/FileError.h"
+#include "platform/FileIo.h"
 #include "platform/VersionMarker.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 
@@ -36,7 +42,9 @@ const char Usage[] =
     "  fimbrel-cli export DB [--format json|csv] [--all] [--raw-dates] [--descriptions text|html]\n"
     "                        [--password-stdin]\n"
     "  fimbrel-cli check DB\n"
-    "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--force]\n"
+    "  fimbrel-cli convert OLD NEW [--password-stdin]\n"
+    "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--layout 1|2|3]\n"
+    "                          [--force]\n"
     "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler, 3 Passwort fehlt oder falsch.\n";
 
 QTextStream& errorStream()
@@ -331,6 +339,11 @@ int generate(const QString& path, const CliArguments& args)
     options.descriptions = countOption(args, QStringLiteral("descriptions"), 0);
     options.covers = countOption(args, QStringLiteral("covers"), 0);
     options.programVersion = platform::ownFileVersion();
+    if (args.isSet(QStringLiteral("layout"))) {
+        options.layout = args.value(QStringLiteral("layout")).toInt(&ok);
+        if (!ok || options.layout < 1 || options.layout > 3)
+            throw CliError{Failure, QStringLiteral("--layout erwartet 1, 2 oder 3")};
+    }
     const GeneratorResult result = generateCollection(path, options);
     QString summary = QStringLiteral("%1: %2 Einträge, %3 gelöscht, %4 Beschreibungen, %5 Cover")
                           .arg(path)
@@ -345,6 +358,89 @@ int generate(const QString& path, const CliArguments& args)
     return Success;
 }
 
+// NEW receives what "Speichern" writes after the conversion in the
+// program; OLD is only read. The converted working copy lives in a private
+// temporary folder that goes with the command.
+int convert(const QString& oldPath, const QString& newPath, const CliArguments& args)
+{
+    requireRegularFile(oldPath);
+    if (QFileInfo(newPath).exists() || QFileInfo(newPath).isSymLink())
+        throw CliError{Failure, QStringLiteral("%1 gibt es schon; convert ersetzt keine Datei.").arg(newPath)};
+    const QString version = fileVersion(oldPath);
+    const QByteArray head =
+        store::WorkingCopy(oldPath, store::WorkingCopy::Mode::ReadOnly).readHead(store::LongestRecordSize);
+    if (!store::isDatabaseFile(head))
+        throw CliError{Failure, QStringLiteral("%1 ist keine Fimbrel Datenbank.").arg(oldPath)};
+    const QString program = platform::ownFileVersion();
+    const int layout = store::isOlderVersion(version, program) ? store::conversionLayout(version, head) : 0;
+
+    // Only the full-access password may write a database.
+    const store::Propertys props = layout != 0
+        ? store::scanOldHeaders(oldPath, layout).props
+        : store::scanHeaders(store::WorkingCopy(oldPath, store::WorkingCopy::Mode::ReadOnly), store::Propertys()).props;
+    if (requireAccess(props, args.isSet("password-stdin")) != store::FullAccess)
+        throw CliError{PasswordRefused, QStringLiteral("Zum Konvertieren ist das VOLLZUGRIFF - Passwort nötig.")};
+
+    const QString oldImages = store::imageFolderOf(QFileInfo(oldPath).absoluteFilePath());
+    const QString newImages = store::imageFolderOf(QFileInfo(newPath).absoluteFilePath());
+    if (layout == 0) {
+        // Nothing to convert: the file as it is, with its side files.
+        const store::WorkingCopy file(oldPath, store::WorkingCopy::Mode::ReadOnly);
+        platform::makeFolder(newImages);
+        const store::FolderSnapshot present(oldImages);
+        qint64 copied = 0;
+        file.forEachRecord([&](qint64, const char* record) {
+            if (store::kindOf(record) != store::RecordKind::Live)
+                return true;
+            const store::FilmRecord film = store::decodeRecord(record);
+            for (const QString& name : {film.Imagename, film.DescFile}) {
+                if (present.contains(name) && oldImages != newImages) {
+                    platform::copySideFile(oldImages + name, newImages + name, false);
+                    ++copied;
+                }
+            }
+            return true;
+        });
+        platform::copyWholeFile(oldPath, newPath);
+        writeStdout(QStringLiteral("%1: Version %2 braucht keine Konvertierung; unverändert geschrieben, "
+                                   "%3 Bilddateien\n").arg(newPath, store::printable(version)).arg(copied).toUtf8());
+        return Success;
+    }
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw CliError{Failure, QStringLiteral("Temporärer Ordner nicht anlegbar: %1").arg(scratch.errorString())};
+    const QString work = scratch.filePath(QStringLiteral("convert.fmz"));
+    store::WorkingCopy::copyFile(oldPath, work);
+    store::ConversionOptions options;
+    options.fileVersion = version;
+    options.imageFolder = newImages;
+    options.loadVersion = program;
+    options.now = QDateTime::currentDateTime();
+    const store::ConversionResult converted = store::ConvertDatabase(work, options);
+    try {
+        const store::HeaderScanResult header =
+            store::scanHeaders(store::WorkingCopy(work, store::WorkingCopy::Mode::ReadOnly), store::Propertys());
+        store::Propertys written = header.props;
+        if (!header.found)
+            store::applyNoHeaderDefaults(written, program, QDateTime::currentDateTime());
+        const store::WriteResult result =
+            store::writeDatabaseAs(work, newPath, oldImages, written, program);
+        writeStdout(QStringLiteral("%1: %2 Einträge aus Version %3 (Layout %4) konvertiert, %5 Beschreibungen, "
+                                   "%6 Bilddateien übernommen\n")
+                        .arg(newPath).arg(result.liveEntries).arg(store::printable(version)).arg(layout)
+                        .arg(converted.descriptionFiles.size()).arg(result.sideFilesCopied).toUtf8());
+    } catch (...) {
+        for (const QString& name : converted.descriptionFiles)
+            QFile::remove(newImages + name);
+        throw;
+    }
+    if (converted.bytesNotRead > 0)
+        warn(QStringLiteral("%1: Die letzten %2 Byte der Datei sind kein vollständiger Datensatz und wurden "
+                            "nicht konvertiert.").arg(oldPath).arg(converted.bytesNotRead));
+    return Success;
+}
+
 QList<CliArguments::Option> optionsOf(const QString& command)
 {
     QList<CliArguments::Option> options;
@@ -354,13 +450,15 @@ QList<CliArguments::Option> optionsOf(const QString& command)
             {QStringLiteral("format"), true, isExport ? QStringLiteral("json") : QStringLiteral("text")});
         options.append({QStringLiteral("password-stdin")});
     }
+    if (command == QLatin1String("convert"))
+        options.append({QStringLiteral("password-stdin")});
     if (command == QLatin1String("export")) {
         options.append({QStringLiteral("all")});
         options.append({QStringLiteral("raw-dates")});
         options.append({QStringLiteral("descriptions"), true});
     }
     if (command == QLatin1String("generate")) {
-        for (const char* name : {"count", "seed", "descriptions", "covers"})
+        for (const char* name : {"count", "seed", "descriptions", "covers", "layout"})
             options.append({QString::fromLatin1(name), true});
         options.append({QStringLiteral("force")});
     }
@@ -370,7 +468,7 @@ QList<CliArguments::Option> optionsOf(const QString& command)
 int run(const QStringList& arguments)
 {
     const QString command = arguments.value(1);
-    const QStringList known = {"info", "export", "check", "generate"};
+    const QStringList known = {"info", "export", "check", "generate", "convert"};
     if (!known.contains(command)) {
         errorStream() << Usage;
         errorStream().flush();
@@ -385,6 +483,11 @@ int run(const QStringList& arguments)
     if (args.helpRequested()) {
         errorStream() << Usage;
         return Success;
+    }
+    if (command == QLatin1String("convert")) {
+        if (args.positionalArguments().size() != 2)
+            throw CliError{Failure, QStringLiteral("convert braucht die alte und die neue Datei.\n") + QLatin1String(Usage)};
+        return convert(args.positionalArguments().at(0), args.positionalArguments().at(1), args);
     }
     if (args.positionalArguments().size() != 1)
         throw CliError{Failure,

@@ -1,6 +1,8 @@
 #include "cli/CollectionGenerator.h"
 
+#include "store/Conversion.h"
 #include "store/FilmRecord.h"
+#include "store/VersionProbe.h"
 #include "store/HeaderBlock.h"
 #include "store/SideFiles.h"
 #include "store/WorkingCopy.h"
@@ -228,9 +230,10 @@ store::FilmRecord film(Dice& dice, qint64 index, double base)
 store::FilmRecord headerRecord(const GeneratorOptions& options, double base)
 {
     const QDateTime created = platform::fromOleDate(base - 1000 + 0.4375); // 10:30
+    const QString version = options.layout == 0 ? options.programVersion : oldLayoutVersion(options.layout);
     store::Propertys props;
-    props.Version = options.programVersion;
-    props.LoadVersion = options.programVersion;
+    props.Version = version;
+    props.LoadVersion = version;
     props.Author = QStringLiteral("Fimbrel-Generator (Startwert %1)").arg(options.seed);
     props.CDate = platform::german::shortDate(created.date());
     props.CTime = platform::german::longTime(created.time());
@@ -291,7 +294,27 @@ qint64 removeSideFiles(const QString& imageFolder, const QSet<QString>& names)
     return removed;
 }
 
+// Now and then an old inline text says there is no description.
+QString inlineDescription(Dice& dice, const store::FilmRecord& f)
+{
+    if (dice.chance(10))
+        return dice.chance(50) ? QStringLiteral("Keine Beschreibung vorhanden.") : QStringLiteral("keine");
+    return descriptionText(dice, f);
+}
+
 } // namespace
+
+QString oldLayoutVersion(int layout)
+{
+    switch (layout) {
+    case 1:
+        return QStringLiteral("1.0.3.0");
+    case 2:
+        return QStringLiteral("1.0.3.97");
+    default:
+        return QStringLiteral("1.0.4.7");
+    }
+}
 
 QByteArray richEditRtf(const QString& text)
 {
@@ -340,23 +363,33 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
     GeneratorResult result;
     QSet<QString> taken;
     platform::AtomicFileWriter out(databasePath);
-    QByteArray pending = store::encodeRecord(headerRecord(options, base));
+    const int layout = options.layout;
+    const qsizetype recordBytes = store::oldLayoutRecordSize(layout);
+    const bool inlineTexts = layout == 1 || layout == 2;
+    auto encoded = [layout](const store::FilmRecord& f, const QString& text = {}) {
+        return layout == 0 ? store::encodeRecord(f) : store::encodeOldRecord(layout, f, text);
+    };
+    QByteArray pending = encoded(headerRecord(options, base));
     store::ProgressThrottle throttle(progress);
     for (qint64 i = 0; i < options.count; ++i) {
         store::FilmRecord f = film(dice, i, base);
-        if (isMarked(i, options.descriptions, options.count)) {
+        QString inlineText;
+        if (inlineTexts && isMarked(i, options.descriptions, options.count)) {
+            inlineText = inlineDescription(dice, f);
+            ++result.descriptionFiles;
+        } else if (isMarked(i, options.descriptions, options.count)) {
             f.DescFile = uniqueName(dice, f.LastEdit, QStringLiteral(".rtf"), true, taken);
             staging->writeFile(f.DescFile, richEditRtf(descriptionText(dice, f)));
             ++result.descriptionFiles;
         }
-        if (isMarked(i, options.covers, options.count)) {
+        if (layout != 1 && isMarked(i, options.covers, options.count)) {
             f.Imagename = uniqueName(dice, f.LastEdit, coverSuffix(), false, taken);
             staging->writeFile(f.Imagename, coverPicture(dice));
             ++result.coverFiles;
         }
         (f.InUse ? result.liveEntries : result.deletedEntries)++;
-        pending.append(store::encodeRecord(f));
-        if (pending.size() >= 1024 * store::RecordSize) {
+        pending.append(encoded(f, inlineText));
+        if (pending.size() >= 1024 * recordBytes) {
             out.write(pending);
             pending.clear();
         }

@@ -16,7 +16,15 @@ struct GeneratorOptions {
     qint64 descriptions = 0; // RTF description files to write
     qint64 covers = 0; // JPEG cover files to write
     QString programVersion; // goes into the header record
+    // 0: the current layout. 1-3: the old layout of that number, with a
+    // header naming an old version of its range; layouts 1 and 2 keep the
+    // descriptions as inline text (some saying there is none), layout 1
+    // has no covers.
+    int layout = 0;
 };
+
+// The version an old collection of the layout names in its header.
+QString oldLayoutVersion(int layout);
 
 struct GeneratorResult {
     qint64 liveEntries = 0;

@@ -6,6 +6,7 @@
 #include "main/CommandStates.h"
 #include "main/MainBrowserShell.h"
 #include "main/MainDatabaseView.h"
+#include "main/MaintenanceCommands.h"
 #include "main/MenuHooks.h"
 #include "main/StatusPanels.h"
 #include "platform/CommandGuard.h"
@@ -23,6 +24,7 @@
 #include "browser/widgets/SearchPanel.h"
 #include "editing/widgets/EditingCommands.h"
 #include "store/Database.h"
+#include "store/widgets/ConversionProgressBox.h"
 #include "store/SideFiles.h"
 #include "platform/FileIo.h"
 
@@ -167,6 +169,8 @@ void MainWindow::connectCommands()
     editingCommand(m_actions.Anlegen1, &editing::EditingCommands::Anlegen1Click);
     editingCommand(m_actions.Bearbeiten2, &editing::EditingCommands::Bearbeiten2Click);
     editingCommand(m_actions.Nichtverliehen1, &editing::EditingCommands::Nichtverliehen1Click);
+    guarded(m_actions.Datenbanksortieren1, &MainWindow::Datenbanksortieren1Click);
+    guarded(m_actions.Eigenschaften1, &MainWindow::Eigenschaften1Click);
 
     // F1 opens the user guide: at the highlighted menu item's help context
     // inside a menu, at the start page elsewhere.
@@ -394,23 +398,9 @@ void MainWindow::clearBrowser()
 void MainWindow::buildConversionBox()
 {
     // Shown over the window while an old database is converted.
-    m_conversionBox = new QGroupBox(QStringLiteral("Konvertierungs Fortschritt"), this);
-    m_conversionBox->setObjectName(QStringLiteral("AdvGroupBox1"));
-    auto* layout = new QGridLayout(m_conversionBox);
-    layout->addWidget(new QLabel(QStringLiteral("Beschreibungsinhalt ASCII Format")), 0, 0);
-    auto* plain = new QPlainTextEdit;
-    plain->setObjectName(QStringLiteral("Cm"));
-    plain->setReadOnly(true);
-    layout->addWidget(plain, 1, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Beschreibungsinhalt, RichText Format")), 2, 0);
-    auto* rich = new QTextEdit;
-    rich->setObjectName(QStringLiteral("Cr"));
-    rich->setReadOnly(true);
-    layout->addWidget(rich, 3, 0);
-    auto* progress = new QProgressBar;
-    progress->setObjectName(QStringLiteral("AdvProgressBar1"));
-    layout->addWidget(progress, 4, 0);
-    m_conversionBox->hide();
+    auto* box = new store::ConversionProgressBox(this);
+    m_conversionBox = box;
+    installConversion(*this, *box);
 }
 
 void MainWindow::showConversionProgress(bool visible)
@@ -481,6 +471,16 @@ void MainWindow::FullUpdateService1Click()
 void MainWindow::Homepage1Click()
 {
     platform::shellOpen(homepageAddress());
+}
+
+void MainWindow::Datenbanksortieren1Click()
+{
+    mainwin::Datenbanksortieren1Click(*this);
+}
+
+void MainWindow::Eigenschaften1Click()
+{
+    mainwin::Eigenschaften1Click(*this);
 }
 
 void MainWindow::Wasistneu1Click()

@@ -67,6 +67,8 @@ public:
 
     // The list page: entry list, content tree, value lists.
     browser::EntryBrowser& browser() { return *m_browser; }
+    // The open database, for the commands that work on it as a whole.
+    store::Database& database() { return *m_database; }
 
     // What the open-database layer asks of the window. A database just
     // opened starts with all its entries, whatever was searched before.
@@ -102,6 +104,8 @@ private:
     void FullUpdateService1Click();
     void Homepage1Click();
     void Wasistneu1Click();
+    void Datenbanksortieren1Click();
+    void Eigenschaften1Click();
 
     platform::Prompter& m_prompter;
     ConfigT m_config;

@@ -605,6 +605,12 @@ void Database::markChanged(bool changed)
     setChangedFlag(changed);
 }
 
+void Database::setProps(const Propertys& props)
+{
+    m_props = props;
+    emit stateChanged();
+}
+
 void Database::readCurrent(qint64 index)
 {
     m_current = WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).read(index);

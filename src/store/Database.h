@@ -133,6 +133,9 @@ public:
     void changesMade();
     // Sets or clears the changed flag without saving.
     void markChanged(bool changed = true);
+    // The header's properties as the properties dialog stored them; they
+    // reach the file with the next save.
+    void setProps(const Propertys& props);
 
     // The current-record buffer against the working copy, by record index.
     void setCurrent(const FilmRecord& record) { m_current = record; }

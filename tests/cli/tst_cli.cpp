@@ -1,6 +1,7 @@
 // Runs the built fimbrel-cli on generated, independent and damaged files.
 #include "store/FilmRecord.h"
 #include "store/HeaderBlock.h"
+#include "store/VersionProbe.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -146,6 +147,109 @@ private slots:
         const Run check = cli({"check", a});
         QCOMPARE(check.exitCode, 0);
         QVERIFY(check.out.contains("Keine Probleme gefunden."));
+    }
+
+    // Old files written by a separate implementation of the old layouts.
+    void convertOldLayouts_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("descriptions");
+        QTest::newRow("layout 1") << 1 << 2;
+        QTest::newRow("layout 2, cut short") << 2 << 2;
+        QTest::newRow("layout 3") << 3 << 0;
+    }
+    void convertOldLayouts()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, descriptions);
+        const QString target = m_dir.filePath(QStringLiteral("neu%1.fmz").arg(layout));
+        const Run run = cli({"convert", fixture(QStringLiteral("old-layout%1.fmz").arg(layout)), target,
+                             "--password-stdin"}, "alt\n");
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err.contains(QLatin1String("100 Byte")), layout == 2);
+
+        // What "Speichern" writes: a fresh header, the live entries only.
+        const QJsonObject info = QJsonDocument::fromJson(
+            cli({"info", target, "--format", "json", "--password-stdin"}, "alt\n").out).object();
+        QCOMPARE(info["fileVersion"].toString(), QStringLiteral("1.0.5.2"));
+        QCOMPARE(info["headerRecords"].toInt(), 1);
+        QCOMPARE(info["Author"].toString(), QStringLiteral("Karl Alt"));
+        QCOMPARE(info["records"].toInt(), 5);
+        const QJsonArray entries = jsonArray(cli({"export", target, "--password-stdin"}, "alt\n").out);
+        QStringList names;
+        for (const QJsonValue& entry : entries)
+            names << entry.toObject()["Name"].toString().left(12);
+        QCOMPARE(names, (QStringList{"Die Brücke a", QString(12, QChar(u'Ä')), "Länge -1", "Ohne"}));
+        QCOMPARE(entries[0].toObject()["Jahr"].toInt(), layout == 1 ? 1981 : 1995);
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("neu%1 (Image Folder)").arg(layout)))
+                     .entryList(QDir::Files).size(), descriptions);
+    }
+
+    void convertRefuses_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("password missing") << "old-layout2.fmz" << QByteArray() << false << 3;
+        QTest::newRow("password wrong") << "old-layout2.fmz" << QByteArray("falsch\n") << false << 3;
+        QTest::newRow("target exists") << "old-layout2.fmz" << QByteArray("alt\n") << true << 2;
+        QTest::newRow("no database") << "make_fixtures.py" << QByteArray() << false << 2;
+    }
+    void convertRefuses()
+    {
+        QFETCH(QString, source);
+        QFETCH(QByteArray, password);
+        QFETCH(bool, targetExists);
+        QFETCH(int, exitCode);
+        const QString target = m_dir.filePath("verweigert.fmz");
+        QFile::remove(target);
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("meins");
+        }
+        QStringList args{"convert", fixture(source), target};
+        if (!password.isEmpty())
+            args << "--password-stdin";
+        const Run run = cli(args, password);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(!run.err.isEmpty());
+        QCOMPARE(QFileInfo::exists(target), targetExists);
+        if (targetExists)
+            QCOMPARE(contents(target), QByteArray("meins"));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("verweigert (Image Folder)")));
+    }
+
+    void convertCopiesACurrentFileAsItIs()
+    {
+        const QString target = m_dir.filePath("aktuell.fmz");
+        QCOMPARE(cli({"convert", fixture("independent.fmz"), target}).exitCode, 0);
+        QCOMPARE(contents(target), contents(fixture("independent.fmz")));
+    }
+
+    void generatedOldLayoutsConvert_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+    }
+    void generatedOldLayoutsConvert()
+    {
+        QFETCH(int, layout);
+        const QString old = m_dir.filePath(QStringLiteral("alt%1.fmz").arg(layout));
+        const QString target = m_dir.filePath(QStringLiteral("konvertiert%1.fmz").arg(layout));
+        const Run generated = cli({"generate", old, "--count", "200", "--seed", "7", "--descriptions", "40",
+                                   "--covers", "10", "--layout", QString::number(layout)});
+        QCOMPARE(generated.exitCode, 0);
+        QCOMPARE(contents(old).size(), 201 * store::oldLayoutRecordSize(layout));
+        QCOMPARE(cli({"convert", old, target}).exitCode, 0);
+        const int live = QString::fromUtf8(generated.out).section(QLatin1String(": "), 1).section(' ', 0, 0).toInt();
+        QVERIFY(live > 150);
+        QCOMPARE(jsonArray(cli({"export", target}).out).size(), live);
+        // Every side file the new entries name is in the new image folder.
+        QCOMPARE(cli({"check", target}).exitCode, 0);
     }
 
     void generateDoesNotReplaceWithoutForce()

@@ -131,9 +131,8 @@ void TestDatabaseFlows::fileThatIsNoDatabaseIsNeverReplaced_data()
     QTest::addColumn<bool>("opens");   // read-only, after "Ja" to the conversion question
 
     QTest::newRow("text file: refused") << QByteArray("Einkaufsliste: Milch, Brot.\n").repeated(500) << false;
-    QTest::newRow("entries without a header, Ja: read-only")
-        << store::encodeRecord(film(QStringLiteral("Alien"))) + store::encodeRecord(film(QStringLiteral("Brazil")))
-        << true;
+    // Entries without a header now open through the conversion question
+    // with nothing converted: tests/main/tst_maintenance.cpp.
 }
 // clang-format on
 
