@@ -1,6 +1,8 @@
 #pragma once
 
-namespace store { class ConversionProgressBox; }
+namespace store {
+class ConversionProgressBox;
+}
 
 // The database maintenance commands of the main window: the conversion of
 // old files during the load, "Datenbank sortieren" and "Eigenschaften".

@@ -76,7 +76,8 @@ QString changeRecordProblem(const ChangeRecord& record)
     };
     for (const auto& f : fields) {
         if (!encodable(f.text))
-            return QStringLiteral("%1: enthält Zeichen außerhalb von Windows-1252").arg(QLatin1String(f.field));
+            return QStringLiteral("%1: enthält Zeichen außerhalb von Windows-1252")
+                .arg(QLatin1String(f.field));
         if (f.text.size() > f.capacity)
             return QStringLiteral("%1: länger als %2 Zeichen").arg(QLatin1String(f.field)).arg(f.capacity);
     }

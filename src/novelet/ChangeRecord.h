@@ -44,8 +44,8 @@ constexpr int SymbolCount = 9;
 struct ChangeRecord {
     QString Programm;
     qint32 Art = NeueFunktion;
-    QString Text;          // only the characters in use
-    QString Danke;         // empty: nobody thanked
+    QString Text; // only the characters in use
+    QString Danke; // empty: nobody thanked
     QString ChangeVersion;
 
     bool operator==(const ChangeRecord&) const = default;

@@ -9,8 +9,8 @@ namespace {
 const QStringList& kindWords()
 {
     static const QStringList words{
-        QStringLiteral("neu"),      QStringLiteral("überarbeitet"), QStringLiteral("entfernt"),
-        QStringLiteral("fehler"),   QStringLiteral("info"),         QStringLiteral("sicherheit"),
+        QStringLiteral("neu"),    QStringLiteral("überarbeitet"), QStringLiteral("entfernt"),
+        QStringLiteral("fehler"), QStringLiteral("info"),         QStringLiteral("sicherheit"),
     };
     return words;
 }
@@ -39,7 +39,8 @@ QList<ChangeRecord> parseChangeSource(const QString& text)
             continue;
         const QStringList fields = line.split(QLatin1Char('|'));
         if (fields.size() < 4 || fields.size() > 5)
-            throw ChangeSourceError(lineNumber, QStringLiteral("erwartet Programm | Version | Art | Text [| Danke]"));
+            throw ChangeSourceError(lineNumber,
+                                    QStringLiteral("erwartet Programm | Version | Art | Text [| Danke]"));
 
         ChangeRecord r;
         r.Programm = fields.at(0).trimmed();
@@ -55,7 +56,8 @@ QList<ChangeRecord> parseChangeSource(const QString& text)
                                                     .arg(kind, kindWords().join(QStringLiteral(", "))));
         r.Art = qint32(kindIndex);
         if (r.Programm.isEmpty() || r.ChangeVersion.isEmpty() || r.Text.isEmpty())
-            throw ChangeSourceError(lineNumber, QStringLiteral("Programm, Version und Text dürfen nicht leer sein"));
+            throw ChangeSourceError(lineNumber,
+                                    QStringLiteral("Programm, Version und Text dürfen nicht leer sein"));
         const QString problem = changeRecordProblem(r);
         if (!problem.isEmpty())
             throw ChangeSourceError(lineNumber, problem);

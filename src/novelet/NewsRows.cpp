@@ -11,7 +11,7 @@ const QString kDankeAn = QStringLiteral("Danke an: ");
 // How many characters the next row takes from a text longer than width.
 qsizetype cutPosition(const QString& text, int width)
 {
-    qsizetype last = 0;          // 1-based positions of the last two blanks
+    qsizetype last = 0; // 1-based positions of the last two blanks
     qsizetype secondToLast = 0;
     for (qsizetype i = 0; i < width && i < text.size(); ++i) {
         if (text.at(i) == QLatin1Char(' ')) {
@@ -44,8 +44,8 @@ void AddWrappedText(QList<NewsRow>& list, QString text, QString thanks, int widt
     if (thanks.startsWith(kDankeAn))
         thanks.remove(0, kDankeAn.size());
     if (!thanks.isEmpty()) {
-        list.append({IconDanksagung,
-                     QStringLiteral("Besonderer Dank geht hier an ") + thanks + QStringLiteral(" für die Unterstützung")});
+        list.append({IconDanksagung, QStringLiteral("Besonderer Dank geht hier an ") + thanks
+                                         + QStringLiteral(" für die Unterstützung")});
         list.append({NoIcon, QStringLiteral("bei diesem Thema.")});
     }
     list.append({NoIcon, QString()});
@@ -64,7 +64,8 @@ QList<NewsRow> missingChangeLogRows(const QString& folder)
     QList<NewsRow> rows;
     AddWrappedText(rows, QStringLiteral("Schwerwiegender Fehler!"), {}, 70, BehobenerFehler);
     // The file name as it is looked for: the folder is case-sensitive here.
-    const QString message = QStringLiteral("Im Verzeichnis \"") + folder + QStringLiteral("\" wurde die Datei \"")
+    const QString message =
+        QStringLiteral("Im Verzeichnis \"") + folder + QStringLiteral("\" wurde die Datei \"")
         + changeLogFileName()
         + QStringLiteral("\" nicht gefunden, diese ist jedoch zur Benutzung der libNovelet.so zwingend "
                          "erforderlich, eine Ausführung ohne diese Datei ist nicht möglich.");
@@ -92,7 +93,9 @@ ClickOutcome treeClickRows(const ClickedNode& node, const QList<ChangeRecord>& r
 
     if (dots == 3 && node.text.size() <= 15 && node.hasParent) {
         // A version node: the items of its program and version.
-        AddWrappedText(out.rows, QStringLiteral("Neuerungen in ") + node.parentText + QStringLiteral(", Version ") + node.text,
+        AddWrappedText(out.rows,
+                       QStringLiteral("Neuerungen in ") + node.parentText + QStringLiteral(", Version ")
+                           + node.text,
                        {}, 70, IconAnwendung);
         for (const ChangeRecord& r : records) {
             if (r.Programm == node.parentText && r.ChangeVersion == node.text)
@@ -102,8 +105,8 @@ ClickOutcome treeClickRows(const ClickedNode& node, const QList<ChangeRecord>& r
         AddWrappedText(out.rows, QStringLiteral("Alle Nerungen von ") + node.text, {}, 80, IconAnwendung);
         for (const ChangeRecord& r : records) {
             if (r.Programm == node.text)
-                AddWrappedText(out.rows, QLatin1Char('V') + r.ChangeVersion + QStringLiteral(": ") + r.Text, r.Danke, 80,
-                               r.Art);
+                AddWrappedText(out.rows, QLatin1Char('V') + r.ChangeVersion + QStringLiteral(": ") + r.Text,
+                               r.Danke, 80, r.Art);
         }
     } else {
         AddWrappedText(out.rows, node.text, thanks, 80, node.icon);

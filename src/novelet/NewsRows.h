@@ -10,8 +10,8 @@
 namespace novelet {
 
 struct NewsRow {
-    int icon = NoIcon;   // picture index shown in the first column, NoIcon for none
-    QString text;        // the second column
+    int icon = NoIcon; // picture index shown in the first column, NoIcon for none
+    QString text; // the second column
 
     bool operator==(const NewsRow&) const = default;
 };
@@ -43,7 +43,7 @@ struct ClickedNode {
 };
 
 struct ClickOutcome {
-    bool clearList = true;    // false: the rows are added behind the old ones
+    bool clearList = true; // false: the rows are added behind the old ones
     QList<NewsRow> rows;
 };
 

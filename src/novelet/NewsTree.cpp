@@ -9,8 +9,9 @@ namespace {
 // Inserts behind the nodes of equal text, so equal items keep file order.
 NewsNode& insertSorted(QList<NewsNode>& nodes, NewsNode node)
 {
-    const auto at = std::upper_bound(nodes.begin(), nodes.end(), node.text,
-                                     [](const QString& text, const NewsNode& n) { return nodeTextLess(text, n.text); });
+    const auto at =
+        std::upper_bound(nodes.begin(), nodes.end(), node.text,
+                         [](const QString& text, const NewsNode& n) { return nodeTextLess(text, n.text); });
     return *nodes.insert(at, std::move(node));
 }
 

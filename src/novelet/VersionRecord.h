@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace platform { class Registry; }
+namespace platform {
+class Registry;
+}
 
 // The plug-in's own version: its text in the caption and the record of the
 // highest version seen, kept in the registry.

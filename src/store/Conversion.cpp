@@ -73,33 +73,33 @@ const LayoutMap& layoutMap(int layout)
 {
     // Fields every old layout has at the same place.
     static const QList<Copy> common = {
-        {0, 8, 8},          // LastView
-        {8, 16, 4},         // TotalView
-        {16, 24, 8},        // LastEdit
-        {280, 288, 4},      // Nr
-        {540, 343, 1},      // GetOut
-        {800, 600, 8},      // GetOutAt
-        {6068, 1012, 4},    // ErrorCount
+        {0, 8, 8}, // LastView
+        {8, 16, 4}, // TotalView
+        {16, 24, 8}, // LastEdit
+        {280, 288, 4}, // Nr
+        {540, 343, 1}, // GetOut
+        {800, 600, 8}, // GetOutAt
+        {6068, 1012, 4}, // ErrorCount
     };
     static const QList<TextCopy> commonTexts = {
-        {24, 255, 32, 255},       // Name
-        {284, 255, 292, 50},      // Genre
-        {541, 255, 344, 255},     // GetOutTo
-        {6072, 255, 1016, 30},    // Format
+        {24, 255, 32, 255}, // Name
+        {284, 255, 292, 50}, // Genre
+        {541, 255, 344, 255}, // GetOutTo
+        {6072, 255, 1016, 30}, // Format
     };
     static const LayoutMap layout1 = [] {
         LayoutMap m{common, commonTexts};
         m.copies += QList<Copy>{{6584, 1688, 4}, {6588, 1692, 4}, {6592, 1696, 1}};
-        m.texts += QList<TextCopy>{{6328, 255, 1432, 255}, {6593, 20, 1697, 20},
-                                   {6614, 80, 1718, 40}, {6695, 255, 1759, 40}};
+        m.texts += QList<TextCopy>{
+            {6328, 255, 1432, 255}, {6593, 20, 1697, 20}, {6614, 80, 1718, 40}, {6695, 255, 1759, 40}};
         return m;
     }();
     static const LayoutMap layout2 = [] {
         LayoutMap m{common, commonTexts};
-        m.copies += QList<Copy>{{6328, 1048, 4},    // Stereo, Dolby, Audio, Subtitles
-                                {6332, 1052, 4},    // Jahr
-                                {6676, 1396, 4},    // Filmlaenge
-                                {6708, 1428, 4},    // Fsk
+        m.copies += QList<Copy>{{6328, 1048, 4}, // Stereo, Dolby, Audio, Subtitles
+                                {6332, 1052, 4}, // Jahr
+                                {6676, 1396, 4}, // Filmlaenge
+                                {6708, 1428, 4}, // Fsk
                                 {6968, 1688, 4}, {6972, 1692, 4}, {6976, 1696, 1}};
         for (int k = 0; k < ActorSlots; ++k)
             m.texts.append({6336 + 36 * k, 35, 1056 + 36 * k, 35});
@@ -113,16 +113,19 @@ const LayoutMap& layoutMap(int layout)
         return m;
     }();
     switch (layout) {
-    case 1: return layout1;
-    case 2: return layout2;
-    default: return layout3;
+    case 1:
+        return layout1;
+    case 2:
+        return layout2;
+    default:
+        return layout3;
     }
 }
 
 qint32 readInt(const char* at)
 {
     qint32 value;
-    std::memcpy(&value, at, sizeof value);   // little-endian on every target we build for
+    std::memcpy(&value, at, sizeof value); // little-endian on every target we build for
     return value;
 }
 
@@ -153,13 +156,16 @@ QString inlineDescription(const char* old)
     const qint32 length = readInt(old + OldDescriptionLength);
     if (length <= 0)
         return QString();
-    return platform::cp1252::toUnicode(QByteArrayView(old + OldDescription, qMin(length, OldDescriptionCapacity)));
+    return platform::cp1252::toUnicode(
+        QByteArrayView(old + OldDescription, qMin(length, OldDescriptionCapacity)));
 }
 
 // Reads a file strictly in sequence, in blocks of whole records.
 class RecordReader {
 public:
-    RecordReader(const QString& path, int recordSize) : m_path(path), m_recordSize(recordSize)
+    RecordReader(const QString& path, int recordSize)
+        : m_path(path)
+        , m_recordSize(recordSize)
     {
         do {
             m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -235,7 +241,9 @@ qint64 fileSizeOf(const QString& path)
 class DescriptionNames {
 public:
     DescriptionNames(const QString& imageFolder, QDateTime now, RandomSource random)
-        : m_present(imageFolder), m_now(std::move(now)), m_random(std::move(random))
+        : m_present(imageFolder)
+        , m_now(std::move(now))
+        , m_random(std::move(random))
     {
     }
 
@@ -328,8 +336,8 @@ ConversionResult ConvertDatabase(const QString& path, const ConversionOptions& o
     const bool inlineDescriptions = result.layout != 3;
     const qint64 total = fileSizeOf(path) / oldSize;
     const double onlineMatch = platform::toOleDate(options.now);
-    const QByteArray headerName = platform::cp1252::fromUnicode(
-        QLatin1String("Interner Eintrag.AP@") + options.loadVersion + QLatin1Char('@'));
+    const QByteArray headerName = platform::cp1252::fromUnicode(QLatin1String("Interner Eintrag.AP@")
+                                                                + options.loadVersion + QLatin1Char('@'));
 
     RecordReader in(path, oldSize);
     // The working copy is scratch: no fsync; it keeps its mode (0600).
@@ -339,8 +347,7 @@ ConversionResult ConvertDatabase(const QString& path, const ConversionOptions& o
     std::optional<DescriptionNames> names;
     if (inlineDescriptions) {
         platform::makeFolder(options.imageFolder);
-        names.emplace(options.imageFolder, options.now,
-                      options.random ? options.random : systemRandom());
+        names.emplace(options.imageFolder, options.now, options.random ? options.random : systemRandom());
     }
 
     ProgressThrottle throttle(options.display.progress);

@@ -27,11 +27,11 @@ struct ConversionDisplay {
 };
 
 struct ConversionOptions {
-    QString fileVersion;        // what the version probe found
-    QString imageFolder;        // where converted descriptions go (created when missing)
-    QString loadVersion;        // goes into the header's Name until the save rewrites it
-    QDateTime now;              // the online-match date of every entry; names of descriptions
-    RandomSource random;        // the four digits of description names
+    QString fileVersion; // what the version probe found
+    QString imageFolder; // where converted descriptions go (created when missing)
+    QString loadVersion; // goes into the header's Name until the save rewrites it
+    QDateTime now; // the online-match date of every entry; names of descriptions
+    RandomSource random; // the four digits of description names
     ConversionDisplay display;
 };
 
@@ -43,10 +43,10 @@ struct ConversionOptions {
 int conversionLayout(const QString& fileVersion, QByteArrayView head);
 
 struct ConversionResult {
-    int layout = 0;                 // 0: nothing to convert (see conversionLayout), nothing was touched
-    qint64 records = 0;             // whole old records converted
-    qint64 bytesNotRead = 0;        // a record cut short at the end of the file
-    QStringList descriptionFiles;   // names written into the image folder
+    int layout = 0; // 0: nothing to convert (see conversionLayout), nothing was touched
+    qint64 records = 0; // whole old records converted
+    qint64 bytesNotRead = 0; // a record cut short at the end of the file
+    QStringList descriptionFiles; // names written into the image folder
 };
 
 // Converts the file at `path` in place: the new records are written beside

@@ -11,10 +11,10 @@ namespace store {
 
 struct PropertiesFields {
     QString author;
-    QString cdate;       // as the masked edit shows it ("  .  .    " when empty)
-    QString ctime;       // "  :  " when empty
-    QString rw1, rw2;    // full-access password and its repetition
-    QString ro1, ro2;    // read-only password and its repetition
+    QString cdate; // as the masked edit shows it ("  .  .    " when empty)
+    QString ctime; // "  :  " when empty
+    QString rw1, rw2; // full-access password and its repetition
+    QString ro1, ro2; // read-only password and its repetition
 };
 
 // Decided in this order, the later rule winning: a differing full-access

@@ -13,15 +13,16 @@ QList<SortEntry> UpdateSortEntrys(const QString& workingCopyPath, const Progress
     QList<SortEntry> entries;
     const WorkingCopy copy(workingCopyPath, WorkingCopy::Mode::ReadOnly);
     entries.reserve(copy.count());
-    copy.forEachRecord([&entries](qint64 index, const char* record) {
-        const qint32 nr = rawNr(record);
-        if (nr != HeaderNr)
-            entries.append({nr, index});
-        return true;
-    }, progress);
-    std::stable_sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        return InhaltCompare(a.nr, b.nr) < 0;
-    });
+    copy.forEachRecord(
+        [&entries](qint64 index, const char* record) {
+            const qint32 nr = rawNr(record);
+            if (nr != HeaderNr)
+                entries.append({nr, index});
+            return true;
+        },
+        progress);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const SortEntry& a, const SortEntry& b) { return InhaltCompare(a.nr, b.nr) < 0; });
     return entries;
 }
 
@@ -30,8 +31,8 @@ int InhaltCompare(qint32 first, qint32 second)
     return first < second ? -1 : first > second ? 1 : 0;
 }
 
-void sortWorkingCopy(const QString& workingCopyPath, const QList<SortEntry>& entries,
-                     const Propertys& props, const Progress& progress)
+void sortWorkingCopy(const QString& workingCopyPath, const QList<SortEntry>& entries, const Propertys& props,
+                     const Progress& progress)
 {
     const WorkingCopy copy(workingCopyPath, WorkingCopy::Mode::ReadOnly);
     FilmRecord header;

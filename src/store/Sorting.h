@@ -13,7 +13,7 @@ namespace store {
 
 struct SortEntry {
     qint32 nr = 0;
-    qint64 index = 0;      // record index in the working copy
+    qint64 index = 0; // record index in the working copy
 
     bool operator==(const SortEntry&) const = default;
 };
@@ -31,7 +31,7 @@ int InhaltCompare(qint32 first, qint32 second);
 // file is written beside the working copy and renamed over it once it is
 // complete, so a failure (FileError) leaves the working copy whole.
 // Progress counts the entries written.
-void sortWorkingCopy(const QString& workingCopyPath, const QList<SortEntry>& entries,
-                     const Propertys& props, const Progress& progress = {});
+void sortWorkingCopy(const QString& workingCopyPath, const QList<SortEntry>& entries, const Propertys& props,
+                     const Progress& progress = {});
 
 } // namespace store

@@ -46,7 +46,8 @@ StatNode node(const QString& text, StatIcon icon)
 
 StatNode listRoot(const QString& title, const QStringList& values, StatIcon icon)
 {
-    StatNode root = node(title + QStringLiteral(" (") + QString::number(values.size()) + QLatin1Char(')'), icon);
+    StatNode root =
+        node(title + QStringLiteral(" (") + QString::number(values.size()) + QLatin1Char(')'), icon);
     for (const QString& value : values)
         root.children.append(node(value, StatIcon::Item));
     return root;
@@ -56,11 +57,13 @@ StatNode listRoot(const QString& title, const QStringList& values, StatIcon icon
 QHash<QString, qint64> countsOf(const WorkingCopy& copy, int offset, int capacity, const Progress& keepAlive)
 {
     QHash<QString, qint64> counts;
-    copy.forEachRecord([&](qint64, const char* record) {
-        if (kindOf(record) == RecordKind::Live)
-            ++counts[rawText(record, offset, capacity)];
-        return true;
-    }, keepAlive);
+    copy.forEachRecord(
+        [&](qint64, const char* record) {
+            if (kindOf(record) == RecordKind::Live)
+                ++counts[rawText(record, offset, capacity)];
+            return true;
+        },
+        keepAlive);
     return counts;
 }
 
@@ -70,27 +73,30 @@ StatNode coverStatus(const WorkingCopy& copy, const QString& imageFolder, const 
     qint64 found = 0;
     qint64 without = 0;
     QList<StatNode> missing;
-    copy.forEachRecord([&](qint64, const char* record) {
-        if (kindOf(record) == RecordKind::Header)
+    copy.forEachRecord(
+        [&](qint64, const char* record) {
+            if (kindOf(record) == RecordKind::Header)
+                return true;
+            const QString cover = rawText(record, OffImagename, 24);
+            if (cover.isEmpty())
+                ++without;
+            else if (present.contains(cover))
+                ++found;
+            else
+                missing.append(node(QStringLiteral("Nr.: ") + QString::number(rawInt(record, OffNr))
+                                        + QStringLiteral(" Name: ") + rawText(record, OffName, 255),
+                                    StatIcon::Missing));
             return true;
-        const QString cover = rawText(record, OffImagename, 24);
-        if (cover.isEmpty())
-            ++without;
-        else if (present.contains(cover))
-            ++found;
-        else
-            missing.append(node(QStringLiteral("Nr.: ") + QString::number(rawInt(record, OffNr))
-                                    + QStringLiteral(" Name: ") + rawText(record, OffName, 255),
-                                StatIcon::Missing));
-        return true;
-    }, keepAlive);
+        },
+        keepAlive);
     StatNode root = node(QStringLiteral("Cover Status"), StatIcon::Cover);
     root.children.append(node(QStringLiteral("Gefundene Cover: ") + QString::number(found), StatIcon::Cover));
-    StatNode missingNode = node(QStringLiteral("Fehlende Cover: ") + QString::number(missing.size()),
-                                StatIcon::Missing);
+    StatNode missingNode =
+        node(QStringLiteral("Fehlende Cover: ") + QString::number(missing.size()), StatIcon::Missing);
     missingNode.children = missing;
     root.children.append(missingNode);
-    root.children.append(node(QStringLiteral("Einträge OHNE Cover: ") + QString::number(without), StatIcon::Item));
+    root.children.append(
+        node(QStringLiteral("Einträge OHNE Cover: ") + QString::number(without), StatIcon::Item));
     return root;
 }
 
@@ -102,9 +108,11 @@ QList<StatNode> UpdateDetails(const StatisticsInput& in, const Progress& keepAli
 
     StatNode file = node(QStringLiteral("Datei"), StatIcon::File);
     file.children.append(node(QStringLiteral("Datenbank Datei: ") + in.databasePath, StatIcon::Item));
-    file.children.append(node(QStringLiteral("Temporäre Datenbank Datei: ") + in.workingCopyPath, StatIcon::Item));
+    file.children.append(
+        node(QStringLiteral("Temporäre Datenbank Datei: ") + in.workingCopyPath, StatIcon::Item));
     if (in.fullAccess) {
-        file.children.append(node(QStringLiteral("Author der Datenbank: ") + in.props.Author, StatIcon::Item));
+        file.children.append(
+            node(QStringLiteral("Author der Datenbank: ") + in.props.Author, StatIcon::Item));
         file.children.append(node(QStringLiteral("Erstellt am: ") + in.props.CDate, StatIcon::Item));
         file.children.append(node(QStringLiteral("Erstellt um: ") + in.props.CTime, StatIcon::Item));
     }
@@ -120,9 +128,9 @@ QList<StatNode> UpdateDetails(const StatisticsInput& in, const Progress& keepAli
     StatNode genres = node(QStringLiteral("Genre (") + QString::number(in.genres.size()) + QLatin1Char(')'),
                            StatIcon::Genre);
     for (const QString& genre : in.genres)
-        genres.children.append(node(genre + QStringLiteral(" (") + QString::number(genreCounts.value(genre))
-                                        + QLatin1Char(')'),
-                                    StatIcon::Item));
+        genres.children.append(
+            node(genre + QStringLiteral(" (") + QString::number(genreCounts.value(genre)) + QLatin1Char(')'),
+                 StatIcon::Item));
     roots.append(genres);
     roots.append(listRoot(QStringLiteral("Format-Typen"), in.formats, StatIcon::Format));
     roots.append(listRoot(QStringLiteral("Quellmaterial-Typen"), in.sources, StatIcon::Source));
@@ -131,7 +139,8 @@ QList<StatNode> UpdateDetails(const StatisticsInput& in, const Progress& keepAli
 
     roots.append(listRoot(QStringLiteral("Herkunftsnamen"), in.origins, StatIcon::Origin));
     roots.append(listRoot(QStringLiteral("Verleihadressen"), in.borrowers, StatIcon::Borrower));
-    roots.append(listRoot(QStringLiteral("Alle bekannten Verleihadressen"), in.allBorrowers, StatIcon::Borrower));
+    roots.append(
+        listRoot(QStringLiteral("Alle bekannten Verleihadressen"), in.allBorrowers, StatIcon::Borrower));
     roots.append(listRoot(QStringLiteral("Filme die länger als ") + QString::number(in.longestGetout)
                               + QStringLiteral(" Tage verliehen sind"),
                           in.overdue, StatIcon::Overdue));
@@ -143,19 +152,21 @@ ChartCounts chartCounts(const StatisticsInput& in, const Progress& keepAlive)
 {
     QHash<QString, qint64> genres;
     QHash<QString, qint64> formats;
-    QMap<qint32, qint64> decades;   // ordered; INT_MAX for "no year"
+    QMap<qint32, qint64> decades; // ordered; INT_MAX for "no year"
     ChartCounts counts;
     const WorkingCopy copy(in.workingCopyPath, WorkingCopy::Mode::ReadOnly);
-    copy.forEachRecord([&](qint64, const char* record) {
-        if (kindOf(record) != RecordKind::Live)
+    copy.forEachRecord(
+        [&](qint64, const char* record) {
+            if (kindOf(record) != RecordKind::Live)
+                return true;
+            ++genres[rawText(record, OffGenre, 50)];
+            ++formats[rawText(record, OffFormat, 30)];
+            const qint32 year = rawInt(record, OffJahr);
+            ++decades[year > 0 ? year / 10 * 10 : std::numeric_limits<qint32>::max()];
+            (record[OffGetOut] != 0 ? counts.lent : counts.notLent)++;
             return true;
-        ++genres[rawText(record, OffGenre, 50)];
-        ++formats[rawText(record, OffFormat, 30)];
-        const qint32 year = rawInt(record, OffJahr);
-        ++decades[year > 0 ? year / 10 * 10 : std::numeric_limits<qint32>::max()];
-        (record[OffGetOut] != 0 ? counts.lent : counts.notLent)++;
-        return true;
-    }, keepAlive);
+        },
+        keepAlive);
     for (const QString& genre : in.genres)
         counts.genres.append({genre, genres.value(genre)});
     for (const QString& format : in.formats)
@@ -171,7 +182,8 @@ ChartCounts chartCounts(const StatisticsInput& in, const Progress& keepAlive)
 QString statisticsText(const QList<StatNode>& roots)
 {
     QString text;
-    const std::function<void(const QList<StatNode>&, int)> add = [&](const QList<StatNode>& nodes, int depth) {
+    const std::function<void(const QList<StatNode>&, int)> add = [&](const QList<StatNode>& nodes,
+                                                                     int depth) {
         for (const StatNode& n : nodes) {
             text += QString(2 * depth, QLatin1Char(' ')) + n.text + QLatin1Char('\n');
             add(n.children, depth + 1);

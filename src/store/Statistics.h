@@ -24,10 +24,10 @@ struct StatisticsInput {
     QStringList formats;
     QStringList sources;
     QStringList origins;
-    QStringList borrowers;        // current borrowers
+    QStringList borrowers; // current borrowers
     QStringList allBorrowers;
-    QStringList overdue;          // lines of the lending reminder
-    qint32 longestGetout = 0;     // "Longest Getout" (days)
+    QStringList overdue; // lines of the lending reminder
+    qint32 longestGetout = 0; // "Longest Getout" (days)
 };
 
 // The picture a node shows (the main window's picture list has no files

@@ -74,7 +74,7 @@ void Downloader::start(const QUrl& address, const QString& targetFile, const QSt
 void Downloader::abort()
 {
     if (m_reply)
-        m_reply->abort();   // finishes with OperationCanceledError, now
+        m_reply->abort(); // finishes with OperationCanceledError, now
 }
 
 void Downloader::abortQuietly()
@@ -164,7 +164,8 @@ QString Downloader::errorText(QNetworkReply* reply)
     case QNetworkReply::TimeoutError:
         return QStringLiteral("Der Server %1 antwortet nicht.").arg(reply->url().authority());
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("Der Server %1 hat die Verbindung vorzeitig beendet.").arg(reply->url().authority());
+        return QStringLiteral("Der Server %1 hat die Verbindung vorzeitig beendet.")
+            .arg(reply->url().authority());
     case QNetworkReply::ProtocolUnknownError:
         return QStringLiteral("Die Adresse %1 wird nicht unterstützt.").arg(reply->url().toString());
     default:

@@ -11,7 +11,9 @@ class QEventLoop;
 class QNetworkAccessManager;
 class QCryptographicHash;
 
-namespace platform { class AtomicFileWriter; }
+namespace platform {
+class AtomicFileWriter;
+}
 
 namespace zup {
 

@@ -25,7 +25,11 @@ bool isProgram(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head == QByteArray("\x7F" "ELF", 4) || head.startsWith("#!");
+    return head
+               == QByteArray("\x7F"
+                             "ELF",
+                             4)
+           || head.startsWith("#!");
 }
 
 } // namespace
@@ -40,7 +44,7 @@ bool isWritableFolder(const QString& folder)
 
 mode_t installMode(const QString& staged, const QString& target)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 0777;
     const mode_t full = isProgram(staged) ? 0777 : 0666;

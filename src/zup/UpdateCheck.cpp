@@ -17,7 +17,8 @@ namespace zup {
 CheckResult checkForUpdates(const QString& staging)
 {
     CheckResult result;
-    const QString address = testServerMode(staging) ? testListAddress(testServerHost(staging)) : publicListAddress();
+    const QString address =
+        testServerMode(staging) ? testListAddress(testServerHost(staging)) : publicListAddress();
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -29,7 +30,8 @@ CheckResult checkForUpdates(const QString& staging)
     Downloader download;
     qint64 size = -1;
     QString failure;
-    QObject::connect(&download, &Downloader::doneFile, [&](const QString&, qint64 announced) { size = announced; });
+    QObject::connect(&download, &Downloader::doneFile,
+                     [&](const QString&, qint64 announced) { size = announced; });
     QObject::connect(&download, &Downloader::failed, [&](const QString& reason) { failure = reason; });
     download.setWait(true);
     download.start(QUrl(address), listFile);

@@ -11,10 +11,10 @@ namespace zup {
 // Downloads and installs nothing.
 struct CheckResult {
     bool ok = false;
-    bool fetched = false;   // the list arrived (an error after that is no fetch error)
-    QStringList lines;      // the rows
-    QStringList notes;      // lines of the list that give no row, in German
-    QString error;          // German, when !ok
+    bool fetched = false; // the list arrived (an error after that is no fetch error)
+    QStringList lines; // the rows
+    QStringList notes; // lines of the list that give no row, in German
+    QString error; // German, when !ok
 };
 
 // Runs its own event loop until the list has arrived or failed.

@@ -22,7 +22,8 @@ QString decodeText(const QByteArray& bytes)
 bool isHexDigits(const QString& text)
 {
     for (const QChar c : text) {
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+              || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
               || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
             return false;
     }
@@ -46,7 +47,7 @@ UpdateList UpdateList::parse(const QByteArray& text)
                 continue;
             const QString name = line.mid(1, end - 1).trimmed();
             if (list.section(name)) {
-                current = nullptr;   // a repeated section is never read
+                current = nullptr; // a repeated section is never read
             } else {
                 list.m_sections.append({name, {}});
                 current = &list.m_sections.last();

@@ -17,15 +17,15 @@ struct UpdateListLine {
 
 struct UpdateListSection {
     QString name;
-    QList<UpdateListLine> lines;   // file order
+    QList<UpdateListLine> lines; // file order
 };
 
 // What one line offers.
 struct UpdateOffer {
-    QString address;    // before the first ","
-    QString version;    // between the first and the second ","
-    QString fileName;   // after the value's last "/", up to the first ","
-    QString sha256;     // lower-case hex, empty when the line carries none
+    QString address; // before the first ","
+    QString version; // between the first and the second ","
+    QString fileName; // after the value's last "/", up to the first ","
+    QString sha256; // lower-case hex, empty when the line carries none
 };
 
 // Reads the INI text the way the platform's INI routines do: sections in

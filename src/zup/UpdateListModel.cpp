@@ -15,14 +15,22 @@ int UpdateListModel::columnCount(const QModelIndex& parent) const
 QString UpdateListModel::cellText(const UpdateRow& row, int column) const
 {
     switch (column) {
-    case NameColumn: return row.name;
-    case LocalColumn: return row.installed;
-    case InternetColumn: return row.offered;
-    case StatusColumn: return row.status;
-    case UrlColumn: return row.address;
-    case ApplicationColumn: return row.application;
-    case FolderColumn: return row.folder;
-    default: return {};
+    case NameColumn:
+        return row.name;
+    case LocalColumn:
+        return row.installed;
+    case InternetColumn:
+        return row.offered;
+    case StatusColumn:
+        return row.status;
+    case UrlColumn:
+        return row.address;
+    case ApplicationColumn:
+        return row.application;
+    case FolderColumn:
+        return row.folder;
+    default:
+        return {};
     }
 }
 
@@ -58,8 +66,8 @@ QVariant UpdateListModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const headers[] = {"Name", "Lokal", "Internet", "Status", "Url", "Zugehörig",
-                                          "Installationsverzeichnis"};
+    static const char* const headers[] = {
+        "Name", "Lokal", "Internet", "Status", "Url", "Zugehörig", "Installationsverzeichnis"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(headers[section]) : QVariant();
 }
 

@@ -16,8 +16,16 @@ namespace zup {
 class UpdateListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn, LocalColumn, InternetColumn, StatusColumn, UrlColumn, ApplicationColumn,
-                  FolderColumn, ColumnCount };
+    enum Column {
+        NameColumn,
+        LocalColumn,
+        InternetColumn,
+        StatusColumn,
+        UrlColumn,
+        ApplicationColumn,
+        FolderColumn,
+        ColumnCount
+    };
     enum Role { MarkupRole = Qt::UserRole + 1, ProgressRole, IconRole, DueRole };
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -46,8 +46,9 @@ QStringList checkLines(const std::vector<UpdateRow>& rows)
 {
     QStringList lines;
     for (const UpdateRow& row : rows) {
-        lines << QStringList{row.name, row.installed, row.offered, row.status, row.application,
-                             row.due ? QStringLiteral("fällig") : QStringLiteral("aktuell")}
+        lines << QStringList{row.name,        row.installed,
+                             row.offered,     row.status,
+                             row.application, row.due ? QStringLiteral("fällig") : QStringLiteral("aktuell")}
                      .join(QLatin1Char('\t'));
     }
     return lines;

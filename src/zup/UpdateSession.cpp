@@ -26,7 +26,8 @@ namespace {
 
 const QString ListRowCaption = QStringLiteral("Update Liste");
 const QString ListFileName = QStringLiteral("updates.ini");
-const QString ListFailure = QStringLiteral("Es ist ein Fehler beim Downloaden der Updateinformationen aufgetreten.");
+const QString ListFailure =
+    QStringLiteral("Es ist ein Fehler beim Downloaden der Updateinformationen aufgetreten.");
 const QString Aborted = QStringLiteral("Download abgebrochen.");
 
 bool fileExists(const QString& path)
@@ -184,8 +185,8 @@ void UpdateSession::DownloadProgress(qint64 total, qint64 read)
 {
     if (total <= 0)
         return;
-    const int percent = static_cast<int>(platform::german::roundHalfEven(100.0 / static_cast<double>(total)
-                                                                          * static_cast<double>(read)));
+    const int percent = static_cast<int>(
+        platform::german::roundHalfEven(100.0 / static_cast<double>(total) * static_cast<double>(read)));
     if (percent != m_lastPercent) {
         m_model.setProgress(m_currentRow, percent);
         m_lastPercent = percent;
@@ -214,14 +215,15 @@ void UpdateSession::DownloadDoneFile(const QString& fileName, qint64 size)
         listArrived(fileName);
     }
     ++m_currentRow;
-    SetState(QStringLiteral("Datei heruntergeladen (") + FormatByteSize(size) + QStringLiteral("), gespeichert in ")
-             + fileName);
+    SetState(QStringLiteral("Datei heruntergeladen (") + FormatByteSize(size)
+             + QStringLiteral("), gespeichert in ") + fileName);
     if (size == 0) {
         SetState(ListFailure);
-        m_prompter.error(ListFailure
-                         + QStringLiteral("\n\nPrüfen sie ob evtl. ihr Internet Explorer in den Offlinebetrieb "
-                                          "versetzt wurde,\nÖffnen sie hierzu ein Browserfenster und sehen sie im "
-                                          "Menu \"Datei\" nach."));
+        m_prompter.error(
+            ListFailure
+            + QStringLiteral("\n\nPrüfen sie ob evtl. ihr Internet Explorer in den Offlinebetrieb "
+                             "versetzt wurde,\nÖffnen sie hierzu ein Browserfenster und sehen sie im "
+                             "Menu \"Datei\" nach."));
         m_failed = true;
     }
 }
@@ -248,9 +250,10 @@ void UpdateSession::DownloadChecksumMismatch(const QString& fileName)
     const QString name = platform::fileNameOf(fileName);
     SetState(QStringLiteral("Die Prüfsumme von ") + name
              + QStringLiteral(" stimmt nicht mit der Updateliste überein; die Datei wurde verworfen."));
-    m_prompter.error(QStringLiteral("Die heruntergeladene Datei %1 stimmt nicht mit der Prüfsumme der Updateliste "
-                                    "überein.\n\nSie wurde verworfen; es wird nichts installiert.")
-                         .arg(name));
+    m_prompter.error(
+        QStringLiteral("Die heruntergeladene Datei %1 stimmt nicht mit der Prüfsumme der Updateliste "
+                       "überein.\n\nSie wurde verworfen; es wird nichts installiert.")
+            .arg(name));
 }
 
 // --- The download phase ---
@@ -303,11 +306,12 @@ void UpdateSession::downloadPhase()
         SetState(QStringLiteral("Ermittle Programmdaten ..."));
         const QString running = runningPrograms();
         if (!running.isEmpty()) {
-            m_prompter.error(QStringLiteral("Achtung! Mindestens ein Programm befindet sich derzeit im Speicher! "
-                                            "Es handelt sich dabei um : \n")
-                             + running
-                             + QStringLiteral("\n\nEs müssen alle Programm welche evtl. aktualisiert werden beendet "
-                                              "werden! Bitte tun sie das, und klicken sie dann auf OK."));
+            m_prompter.error(
+                QStringLiteral("Achtung! Mindestens ein Programm befindet sich derzeit im Speicher! "
+                               "Es handelt sich dabei um : \n")
+                + running
+                + QStringLiteral("\n\nEs müssen alle Programm welche evtl. aktualisiert werden beendet "
+                                 "werden! Bitte tun sie das, und klicken sie dann auf OK."));
         }
         setBeendenEnabled(false);
         if (!m_failed)
@@ -319,7 +323,8 @@ void UpdateSession::downloadPhase()
         requestClose();
     } else if (!m_failed && m_installProblems.isEmpty()) {
         SetState(QStringLiteral("Alle Updates heruntergeladen und installiert."));
-        m_prompter.information(QStringLiteral("Es wurden alle Updates erfolgreich heruntergeladen und installiert."));
+        m_prompter.information(
+            QStringLiteral("Es wurden alle Updates erfolgreich heruntergeladen und installiert."));
     } else if (!m_installProblems.isEmpty()) {
         SetState(QStringLiteral("Nicht alle Updates konnten installiert werden."));
         m_prompter.error(QStringLiteral("Nicht alle Updates konnten installiert werden:\n\n")
@@ -334,8 +339,8 @@ bool UpdateSession::installFoldersWritable()
     for (const UpdateRow& row : m_model.rows()) {
         if (!row.captionMarked || isWritableFolder(row.folder))
             continue;
-        const QString folder = row.folder.isEmpty() ? QStringLiteral("(kein Programmverzeichnis eingetragen)")
-                                                    : row.folder;
+        const QString folder =
+            row.folder.isEmpty() ? QStringLiteral("(kein Programmverzeichnis eingetragen)") : row.folder;
         if (!blocked.contains(folder))
             blocked << folder;
     }
@@ -348,11 +353,12 @@ bool UpdateSession::installFoldersWritable()
     for (const QString& folder : blocked)
         SetState(QStringLiteral("Keine Schreibrechte im Programmverzeichnis ") + folder
                  + QStringLiteral(" - es wird nichts installiert."));
-    m_prompter.error(QStringLiteral("In das Programmverzeichnis\n%1\nkann nicht geschrieben werden.\n\n"
-                                    "Diese Installation erhält ihre Updates über die Paketverwaltung des Systems "
-                                    "(zum Beispiel mit \"apt upgrade\"). Es wird nichts heruntergeladen oder "
-                                    "installiert.")
-                         .arg(blocked.join(QLatin1Char('\n'))));
+    m_prompter.error(
+        QStringLiteral("In das Programmverzeichnis\n%1\nkann nicht geschrieben werden.\n\n"
+                       "Diese Installation erhält ihre Updates über die Paketverwaltung des Systems "
+                       "(zum Beispiel mit \"apt upgrade\"). Es wird nichts heruntergeladen oder "
+                       "installiert.")
+            .arg(blocked.join(QLatin1Char('\n'))));
     return false;
 }
 
@@ -363,7 +369,8 @@ QString UpdateSession::runningPrograms()
     QString running;
     for (const QString& mutex : mutexes) {
         SetState(mutex);
-        if (mutex == QLatin1String(MutexName) || mutex.startsWith(QLatin1String(LiveUpdateRegistry::MissingEntryPrefix)))
+        if (mutex == QLatin1String(MutexName)
+            || mutex.startsWith(QLatin1String(LiveUpdateRegistry::MissingEntryPrefix)))
             continue;
         const platform::NamedMutex probe(mutex);
         if (probe.alreadyExisted())
@@ -414,7 +421,8 @@ void UpdateSession::installFile(int index, const UpdateRow& row)
         backup = row.folder + base + QStringLiteral(".bak");
         if (fileExists(backup))
             QFile::remove(backup);
-        SetState(QStringLiteral("Benenne ") + row.name + QStringLiteral(" um in ") + base + QStringLiteral(".bak"));
+        SetState(QStringLiteral("Benenne ") + row.name + QStringLiteral(" um in ") + base
+                 + QStringLiteral(".bak"));
         if (!QFile::rename(target, backup))
             backup.clear();
     }
@@ -430,7 +438,8 @@ void UpdateSession::installFile(int index, const UpdateRow& row)
                  + QStringLiteral(" kopiert werden."));
         return;
     }
-    SetState(QStringLiteral("Datei ") + staged + QStringLiteral(" nach ") + target + QStringLiteral(" kopiert."));
+    SetState(QStringLiteral("Datei ") + staged + QStringLiteral(" nach ") + target
+             + QStringLiteral(" kopiert."));
     if (row.status == StatusDone)
         m_model.setStatus(index, StatusInstalled, IconCurrent);
 }

@@ -8,7 +8,9 @@
 #include <QUrl>
 #include <functional>
 
-namespace platform { class Prompter; }
+namespace platform {
+class Prompter;
+}
 
 namespace zup {
 
@@ -25,9 +27,9 @@ struct GetButtonState {
 
 // How the update program was started.
 struct SessionStart {
-    QString executablePath;    // the running program (registration, own version)
-    QStringList arguments;     // the command line without the program
-    QString staging;           // "C:\": the staging folder, ending with "/"
+    QString executablePath; // the running program (registration, own version)
+    QStringList arguments; // the command line without the program
+    QString staging; // "C:\": the staging folder, ending with "/"
 };
 
 // The state and the handlers of the update program's window `TMain`

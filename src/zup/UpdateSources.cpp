@@ -53,7 +53,7 @@ QString ensurePrivateStaging(const QString& folder)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(native.constData(), &st) != 0)
         return QStringLiteral("Der Zwischenspeicher %1 kann nicht geprüft werden: %2")
             .arg(folder, platform::fileErrorText(errno));
@@ -112,7 +112,8 @@ bool IsConnected(const QUrl& address)
 {
     if (isLoopback(address.host()))
         return true;
-    static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    static const bool loaded =
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     if (!loaded || !QNetworkInformation::instance())
         return true;
     return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;

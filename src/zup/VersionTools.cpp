@@ -46,8 +46,8 @@ int CompareVersions(const QString& a, const QString& b)
     qsizetype longest = 0;
     for (const QString& part : partsA + partsB)
         longest = std::max(longest, part.size());
-    const int order = QString::compare(joinedPadded(partsA, longest), joinedPadded(partsB, longest),
-                                       Qt::CaseSensitive);
+    const int order =
+        QString::compare(joinedPadded(partsA, longest), joinedPadded(partsB, longest), Qt::CaseSensitive);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 

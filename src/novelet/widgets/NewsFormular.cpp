@@ -29,8 +29,8 @@ void showNewsFormular(const QString& pluginPath, const QString& programFolder)
         recordPluginVersion(registry, pluginPath);
     }
 
-    window->setWindowTitle(window->windowTitle() + QStringLiteral(" (libNovelet.so v") + versionTextOrUnknown(pluginPath)
-                           + QLatin1Char(')'));
+    window->setWindowTitle(window->windowTitle() + QStringLiteral(" (libNovelet.so v")
+                           + versionTextOrUnknown(pluginPath) + QLatin1Char(')'));
 
     const QString changeLog = programFolder + changeLogFileName();
     if (QFileInfo::exists(changeLog))

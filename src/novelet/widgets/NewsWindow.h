@@ -48,7 +48,7 @@ private:
 
     QToolButton* m_legendToggle = nullptr;
     QWidget* m_legendSymbols = nullptr;
-    QList<ChangeRecord> m_records;   // the change log the window was opened with
+    QList<ChangeRecord> m_records; // the change log the window was opened with
 };
 
 } // namespace novelet

@@ -17,7 +17,8 @@ namespace {
 QString ownLibraryPath()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&ownLibraryPath), &info) != 0 && info.dli_fname && *info.dli_fname)
+    if (dladdr(reinterpret_cast<const void*>(&ownLibraryPath), &info) != 0 && info.dli_fname
+        && *info.dli_fname)
         return QFile::decodeName(info.dli_fname);
     return QCoreApplication::applicationFilePath();
 }

@@ -36,7 +36,7 @@ QPixmap paint(int index)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (index) {
-    case NeueFunktion: {   // a green star: something new
+    case NeueFunktion: { // a green star: something new
         QPolygonF star;
         for (int i = 0; i < 10; ++i) {
             const double r = i % 2 ? 3.2 : 7.5;
@@ -48,7 +48,7 @@ QPixmap paint(int index)
         p.drawPolygon(star);
         break;
     }
-    case UeberarbeiteteFunktion: {   // a blue pencil: reworked
+    case UeberarbeiteteFunktion: { // a blue pencil: reworked
         p.translate(8, 8);
         p.rotate(45);
         p.setPen(QPen(QColor(20, 60, 140), 1));
@@ -58,12 +58,12 @@ QPixmap paint(int index)
         p.drawPolygon(QPolygonF{QPointF(-2.5, 3), QPointF(2.5, 3), QPointF(0, 7.5)});
         break;
     }
-    case EntfernteFunktion:   // a red bar: taken away
+    case EntfernteFunktion: // a red bar: taken away
         p.setPen(QPen(QColor(140, 20, 20), 1));
         p.setBrush(QColor(220, 50, 50));
         p.drawRoundedRect(QRectF(1.5, 6, 13, 4.5), 1.5, 1.5);
         break;
-    case BehobenerFehler: {   // a beetle: a fault fixed
+    case BehobenerFehler: { // a beetle: a fault fixed
         p.setPen(QPen(QColor(60, 30, 10), 1.2));
         for (int y : {5, 8, 11}) {
             p.drawLine(QPointF(2, y - 1), QPointF(14, y + 1));
@@ -78,7 +78,7 @@ QPixmap paint(int index)
     case AllgemeineInformation:
         drawLetter(p, QColor(40, 100, 200), QStringLiteral("i"));
         break;
-    case Sicherheit: {   // a shield
+    case Sicherheit: { // a shield
         QPainterPath shield;
         shield.moveTo(8, 1);
         shield.lineTo(14, 3.5);
@@ -93,22 +93,23 @@ QPixmap paint(int index)
         p.drawLine(QPointF(7.5, 10.5), QPointF(11, 5.5));
         break;
     }
-    case IconAnwendung:   // a program window
+    case IconAnwendung: // a program window
         p.setPen(QPen(QColor(50, 50, 70), 1));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(1.5, 2.5, 13, 11));
         p.setBrush(QColor(50, 90, 170));
         p.drawRect(QRectF(1.5, 2.5, 13, 3));
         break;
-    case IconVersion: {   // a label tag
+    case IconVersion: { // a label tag
         p.setPen(QPen(QColor(90, 60, 20), 1));
         p.setBrush(QColor(230, 200, 120));
-        p.drawPolygon(QPolygonF{QPointF(1.5, 8), QPointF(6, 3), QPointF(14.5, 3), QPointF(14.5, 13), QPointF(6, 13)});
+        p.drawPolygon(
+            QPolygonF{QPointF(1.5, 8), QPointF(6, 3), QPointF(14.5, 3), QPointF(14.5, 13), QPointF(6, 13)});
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(4.5, 6.5, 3, 3));
         break;
     }
-    case IconDanksagung: {   // a heart
+    case IconDanksagung: { // a heart
         QPainterPath heart;
         heart.moveTo(8, 14.5);
         heart.cubicTo(1, 9.5, 0.5, 5, 3.5, 3);

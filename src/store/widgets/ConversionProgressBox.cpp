@@ -16,7 +16,8 @@ namespace store {
 // here as the platform has no such control.
 class CopyAnimation : public QWidget {
 public:
-    explicit CopyAnimation(QWidget* parent) : QWidget(parent)
+    explicit CopyAnimation(QWidget* parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("Animate1"));
         setFixedSize(272, 60);

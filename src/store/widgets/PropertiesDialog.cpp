@@ -42,7 +42,10 @@ constexpr int ShowMilliseconds = 500;
 // The tree's pictures: one drawn badge per kind of node.
 QIcon badge(StatIcon icon)
 {
-    struct Look { QColor color; QChar letter; };
+    struct Look {
+        QColor color;
+        QChar letter;
+    };
     static const QHash<int, Look> looks = {
         {int(StatIcon::File), {QColor(0x3b, 0x6e, 0xa8), u'D'}},
         {int(StatIcon::Genre), {QColor(0x8e, 0x44, 0xad), u'G'}},
@@ -91,7 +94,8 @@ QLineEdit* readOnlyEdit(const char* name)
 } // namespace
 
 PropertiesDialog::PropertiesDialog(Context context, QWidget* parent)
-    : QDialog(parent), m_context(std::move(context))
+    : QDialog(parent)
+    , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("Detail"));
     setWindowTitle(QStringLiteral("Datenbank Details"));
@@ -174,7 +178,8 @@ PropertiesDialog::PropertiesDialog(Context context, QWidget* parent)
     ChartChoice = new QComboBox;
     ChartChoice->setObjectName(QStringLiteral("ChartChoice"));
     ChartChoice->addItems({QStringLiteral("Einträge je Genre"), QStringLiteral("Einträge je Format"),
-                           QStringLiteral("Einträge je Jahrzehnt"), QStringLiteral("Verliehen und nicht verliehen")});
+                           QStringLiteral("Einträge je Jahrzehnt"),
+                           QStringLiteral("Verliehen und nicht verliehen")});
     auto* savePicture = new QPushButton(QStringLiteral("Als PNG speichern ..."));
     savePicture->setObjectName(QStringLiteral("SaveChart"));
     savePicture->setAutoDefault(false);
@@ -193,10 +198,10 @@ PropertiesDialog::PropertiesDialog(Context context, QWidget* parent)
         BasicBox->setVisible(!charts);
         SecurityBox->setVisible(!charts && m_context.statistics.fullAccess);
     });
-    connect(ChartChoice, &QComboBox::currentIndexChanged, this, [this](int index) { showChart(Chart(index)); });
-    connect(savePicture, &QPushButton::clicked, this, [this] {
-        platform::runGuarded(*m_context.prompter, [this] { saveChartClick(); });
-    });
+    connect(ChartChoice, &QComboBox::currentIndexChanged, this,
+            [this](int index) { showChart(Chart(index)); });
+    connect(savePicture, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(*m_context.prompter, [this] { saveChartClick(); }); });
     background->addWidget(Pages);
     left->addWidget(BackgroundBox, 1);
 
@@ -212,7 +217,7 @@ PropertiesDialog::PropertiesDialog(Context context, QWidget* parent)
     layout->addLayout(right);
     connect(OkButton, &QPushButton::clicked, this, [this] {
         platform::runGuarded(*m_context.prompter, [this] { Button1Click(); });
-        accept();   // closes in every case
+        accept(); // closes in every case
     });
     connect(AbortButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -284,8 +289,9 @@ void PropertiesDialog::fillTree(const QList<StatNode>& roots)
 
 PropertiesFields PropertiesDialog::fields() const
 {
-    return PropertiesFields{Author->text(), CDate->displayText(), CTime->displayText(),
-                            RwPasswort1->text(), RwPasswort2->text(), RoPasswort1->text(), RoPasswort2->text()};
+    return PropertiesFields{Author->text(),      CDate->displayText(), CTime->displayText(),
+                            RwPasswort1->text(), RwPasswort2->text(),  RoPasswort1->text(),
+                            RoPasswort2->text()};
 }
 
 void PropertiesDialog::Button1Click()

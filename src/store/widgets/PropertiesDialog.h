@@ -16,7 +16,9 @@ class QTreeWidget;
 
 class QChartView;
 
-namespace platform { class Prompter; }
+namespace platform {
+class Prompter;
+}
 
 namespace store {
 
@@ -27,12 +29,12 @@ class PropertiesDialog : public QDialog {
     Q_OBJECT
 public:
     struct Context {
-        StatisticsInput statistics;          // paths, properties, access, changed flag, lists
-        bool securityQuestions = true;       // "Security Questions"
+        StatisticsInput statistics; // paths, properties, access, changed flag, lists
+        bool securityQuestions = true; // "Security Questions"
         platform::Prompter* prompter = nullptr;
-        std::function<void()> markChanged;                   // sets the changed flag
-        std::function<void(const Propertys&)> storeProperties;   // "&Ok" with valid input
-        std::function<QDateTime()> now;      // the date and time blank edits take
+        std::function<void()> markChanged; // sets the changed flag
+        std::function<void(const Propertys&)> storeProperties; // "&Ok" with valid input
+        std::function<QDateTime()> now; // the date and time blank edits take
     };
 
     explicit PropertiesDialog(Context context, QWidget* parent = nullptr);
@@ -40,11 +42,11 @@ public:
 
     // UpdateDetailsExecute: the tree, the charts and the edits.
     void UpdateDetailsExecute();
-    void Button1Click();   // "&Ok"
-    void Button3Click();   // "Zeigen", full access
-    void Button4Click();   // "Zeigen", read only
-    void Button5Click();   // "Löschen", all passwords
-    void Button6Click();   // "Löschen", read only
+    void Button1Click(); // "&Ok"
+    void Button3Click(); // "Zeigen", full access
+    void Button4Click(); // "Zeigen", read only
+    void Button5Click(); // "Löschen", all passwords
+    void Button6Click(); // "Löschen", read only
     void AuthorChange();
 
     // The charts page: which chart is shown and its bars.

@@ -53,7 +53,8 @@ private:
 };
 
 SortDialog::SortDialog(Context context, QWidget* parent)
-    : QDialog(parent), m_context(std::move(context))
+    : QDialog(parent)
+    , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("SortForm"));
     setWindowTitle(QStringLiteral("Datenbank sortieren"));

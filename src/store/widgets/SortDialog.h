@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <functional>
 
-namespace platform { class Prompter; }
+namespace platform {
+class Prompter;
+}
 
 class QLabel;
 class QPlainTextEdit;
@@ -27,9 +29,9 @@ class SortDialog : public QDialog {
 public:
     struct Context {
         QString workingCopyPath;
-        Propertys props;                    // the header written in front, as they stand
-        std::function<void()> changesMade;  // autosave, or the changed flag
-        platform::Prompter* prompter = nullptr;   // shows a failed sort or save
+        Propertys props; // the header written in front, as they stand
+        std::function<void()> changesMade; // autosave, or the changed flag
+        platform::Prompter* prompter = nullptr; // shows a failed sort or save
     };
 
     SortDialog(Context context, QWidget* parent = nullptr);

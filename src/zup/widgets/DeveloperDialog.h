@@ -6,7 +6,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace platform { class Prompter; }
+namespace platform {
+class Prompter;
+}
 
 namespace zup {
 

@@ -67,19 +67,22 @@ void magnifier(QPainter& painter)
 QList<QIcon> rowIcons()
 {
     return {
-        roundBadge(QColor(40, 150, 60), tick),               // 0 installed and current
-        roundBadge(QColor(30, 100, 200), downArrow),         // 1 update due
-        roundBadge(QColor(0, 140, 140), downArrowIntoTray),  // 2 downloaded
-        roundBadge(QColor(200, 40, 40), cross),              // 3 download failed
+        roundBadge(QColor(40, 150, 60), tick), // 0 installed and current
+        roundBadge(QColor(30, 100, 200), downArrow), // 1 update due
+        roundBadge(QColor(0, 140, 140), downArrowIntoTray), // 2 downloaded
+        roundBadge(QColor(200, 40, 40), cross), // 3 download failed
     };
 }
 
 QIcon getButtonIcon(GetLook look)
 {
     switch (look) {
-    case GetLook::Search: return roundBadge(QColor(90, 90, 150), magnifier);
-    case GetLook::Download: return roundBadge(QColor(30, 100, 200), downArrow);
-    case GetLook::Done: return roundBadge(QColor(40, 150, 60), tick);
+    case GetLook::Search:
+        return roundBadge(QColor(90, 90, 150), magnifier);
+    case GetLook::Download:
+        return roundBadge(QColor(30, 100, 200), downArrow);
+    case GetLook::Done:
+        return roundBadge(QColor(40, 150, 60), tick);
     }
     return {};
 }

@@ -40,7 +40,8 @@ QList<Segment> segments(const QString& markup)
 
 } // namespace
 
-void UpdateListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void UpdateListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
 {
     const int percent = index.data(UpdateListModel::ProgressRole).toInt();
     if (index.column() == UpdateListModel::StatusColumn && percent >= 0) {
@@ -55,7 +56,8 @@ void UpdateListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(painter, option, index);
 }
 
-void UpdateListDelegate::paintProgress(QPainter* painter, const QStyleOptionViewItem& option, int percent) const
+void UpdateListDelegate::paintProgress(QPainter* painter, const QStyleOptionViewItem& option,
+                                       int percent) const
 {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, {});
@@ -77,8 +79,8 @@ void UpdateListDelegate::paintProgress(QPainter* painter, const QStyleOptionView
     style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
 }
 
-void UpdateListDelegate::paintMarkup(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                                     const QString& markup) const
+void UpdateListDelegate::paintMarkup(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index, const QString& markup) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
@@ -87,7 +89,8 @@ void UpdateListDelegate::paintMarkup(QPainter* painter, const QStyleOptionViewIt
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
     const bool selected = item.state & QStyle::State_Selected;
     const QColor normal = item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
 

@@ -68,8 +68,8 @@ void UpdateWindow::buildControls()
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    m_gradient1 = gradientLabel(QStringLiteral("  Liste aller gefundenen Updates"), QStringLiteral("GradientLabel1"),
-                                central);
+    m_gradient1 = gradientLabel(QStringLiteral("  Liste aller gefundenen Updates"),
+                                QStringLiteral("GradientLabel1"), central);
 
     m_list = new QTreeView(central);
     m_list->setObjectName(QStringLiteral("Liste"));
@@ -114,9 +114,9 @@ void UpdateWindow::buildControls()
     auto* legendGrid = new QGridLayout(m_legendBody);
     legendGrid->setContentsMargins(4, 0, 4, 0);
     const QList<QIcon> icons = rowIcons();
-    const QStringList captions = {QStringLiteral("Datei Installiert / aktuell"),
-                                  QStringLiteral("Update wird heruntergeladen"),
-                                  QStringLiteral("Updatei heruntergeladen"), QStringLiteral("Fehlgeschlagen.")};
+    const QStringList captions = {
+        QStringLiteral("Datei Installiert / aktuell"), QStringLiteral("Update wird heruntergeladen"),
+        QStringLiteral("Updatei heruntergeladen"), QStringLiteral("Fehlgeschlagen.")};
     for (int i = 0; i < captions.size(); ++i) {
         auto* picture = new QLabel(m_legendBody);
         picture->setPixmap(icons.at(i).pixmap(16, 16));
@@ -142,9 +142,8 @@ void UpdateWindow::buildControls()
     QSizePolicy getPolicy = m_get->sizePolicy();
     getPolicy.setRetainSizeWhenHidden(true);
     m_get->setSizePolicy(getPolicy);
-    connect(m_get, &QPushButton::clicked, this, [this] {
-        platform::runGuarded(m_prompter, [this] { m_session.GetClick(); });
-    });
+    connect(m_get, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(m_prompter, [this] { m_session.GetClick(); }); });
     // The hidden buttons hold the pictures of the other two looks.
     m_get2 = new QPushButton(getButtonIcon(GetLook::Download), QString(), central);
     m_get2->setObjectName(QStringLiteral("Get2"));
@@ -153,7 +152,8 @@ void UpdateWindow::buildControls()
     m_get3->setObjectName(QStringLiteral("Get3"));
     m_get3->hide();
 
-    m_gradient2 = gradientLabel(QStringLiteral("  Statusinformationen"), QStringLiteral("GradientLabel2"), central);
+    m_gradient2 =
+        gradientLabel(QStringLiteral("  Statusinformationen"), QStringLiteral("GradientLabel2"), central);
 
     m_memo = new QPlainTextEdit(central);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -165,9 +165,8 @@ void UpdateWindow::buildControls()
     m_beenden = new QPushButton(QStringLiteral("Beenden"), central);
     m_beenden->setObjectName(QStringLiteral("Beenden"));
     m_beenden->setToolTip(QStringLiteral("<b>Beenden</b><br>Diese Schaltfläche beendet das Programm."));
-    connect(m_beenden, &QPushButton::clicked, this, [this] {
-        platform::runGuarded(m_prompter, [this] { m_session.BeendenClick(); });
-    });
+    connect(m_beenden, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(m_prompter, [this] { m_session.BeendenClick(); }); });
 
     auto* getRow = new QHBoxLayout;
     getRow->addStretch();
@@ -254,9 +253,15 @@ void UpdateWindow::showButtons()
     const GetButtonState& get = m_session.getButton();
     m_get->setText(get.caption);
     switch (get.look) {
-    case GetLook::Search: m_get->setIcon(getButtonIcon(GetLook::Search)); break;
-    case GetLook::Download: m_get->setIcon(m_get2->icon()); break;
-    case GetLook::Done: m_get->setIcon(m_get3->icon()); break;
+    case GetLook::Search:
+        m_get->setIcon(getButtonIcon(GetLook::Search));
+        break;
+    case GetLook::Download:
+        m_get->setIcon(m_get2->icon());
+        break;
+    case GetLook::Done:
+        m_get->setIcon(m_get3->icon());
+        break;
     }
     m_get->setEnabled(get.enabled);
     m_get->setVisible(get.visible);

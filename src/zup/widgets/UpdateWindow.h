@@ -13,7 +13,9 @@ class QPushButton;
 class QToolButton;
 class QTreeView;
 
-namespace platform { class Prompter; }
+namespace platform {
+class Prompter;
+}
 
 namespace zup {
 
