@@ -102,6 +102,7 @@ private:
     void FullUpdateService1Click();
     void Homepage1Click();
     void Wasistneu1Click();
+    void Einstellungen1Click(); // in MainSettingsShell.cpp
 
     platform::Prompter& m_prompter;
     ConfigT m_config;
