@@ -6,6 +6,7 @@
 
 #include "platform/CommandGuard.h"
 #include "platform/Prompter.h"
+#include "platform/widgets/QtPrompter.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -136,6 +138,9 @@ SettingsDialog::SettingsDialog(QWidget* parent, ConfigT& config, SettingsShell& 
     m_pages->setTabPosition(QTabWidget::West);
     // The tabs stand tall on the left, as the form had them.
     m_pages->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 200px; }"));
+    // All three tabs in view: the dialog grows to hold them instead of
+    // hiding one behind scroll arrows.
+    m_pages->setUsesScrollButtons(false);
     m_pages->addTab(buildGeneralPage(), QStringLiteral("Allgemein"));
     m_pages->addTab(buildLookPage(), QStringLiteral("Optische Einstellungen"));
     m_pages->addTab(buildInternetPage(), QStringLiteral("Internet Einstellungen"));
@@ -158,6 +163,11 @@ SettingsDialog::SettingsDialog(QWidget* parent, ConfigT& config, SettingsShell& 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addWidget(bottom);
+
+    // F1 opens the user guide at the page shown.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this,
+            [this] { platform::showHelp(m_pages->currentWidget()->property(HelpContextProperty).toInt()); });
 
     connect(m_ok, &QPushButton::clicked, this, &SettingsDialog::OkClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
