@@ -182,6 +182,7 @@ void MainWindow::connectCommands()
     guarded(m_actions.FullUpdateService1, &MainWindow::FullUpdateService1Click);
     guarded(m_actions.Homepage1, &MainWindow::Homepage1Click);
     guarded(m_actions.Wasistneu1, &MainWindow::Wasistneu1Click);
+    guarded(m_actions.Einstellungen1, &MainWindow::Einstellungen1Click);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -106,6 +106,7 @@ private:
     void Wasistneu1Click();
     void Datenbanksortieren1Click();
     void Eigenschaften1Click();
+    void Einstellungen1Click(); // in MainSettingsShell.cpp
 
     platform::Prompter& m_prompter;
     ConfigT m_config;

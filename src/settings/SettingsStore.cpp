@@ -186,6 +186,19 @@ void DefaultSettings(ConfigT& config)
     DefaultSettings(config, platform::programFolder());
 }
 
+QString defaultTempDirectory()
+{
+    // The temp folder comes out empty when $TMPDIR names a folder that does
+    // not exist; the working copy must never land beside the program then.
+    const QString folder = platform::withTrailingSlash(platform::tempFolder());
+    return folder.isEmpty() ? QStringLiteral("/tmp/") : folder;
+}
+
+QString defaultDownloadDirectory(const QString& programFolder)
+{
+    return platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
+}
+
 void DefaultSettings(ConfigT& config, const QString& programFolder)
 {
     putDefaults(config, programFolder);
@@ -210,14 +223,8 @@ void putDefaults(ConfigT& config, const QString& programFolder)
     config.showContaintsTree = true;
     config.containtsTreeItems = QString(ConfigT::TreeItemsLength, QLatin1Char('+'));
 
-    // The temp folder comes out empty when $TMPDIR names a folder that does
-    // not exist; the working copy must never land beside the program then.
-    config.tempDirectory = platform::withTrailingSlash(platform::tempFolder());
-    if (config.tempDirectory.isEmpty())
-        config.tempDirectory = QStringLiteral("/tmp/");
-
-    config.downloadDirectory =
-        platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
+    config.tempDirectory = defaultTempDirectory();
+    config.downloadDirectory = defaultDownloadDirectory(programFolder);
 
     config.viewColumn = DefaultViewColumn;
     config.columnWidth = DefaultColumnWidth;

@@ -37,3 +37,8 @@ void WriteSettings(const ConfigT& config);
 // changed afterwards, so the next WriteSettings stores them all.
 void DefaultSettings(ConfigT& config);
 void DefaultSettings(ConfigT& config, const QString& programFolder);
+
+// The defaults of the two folder settings: the temp folder ($TMPDIR, else
+// /tmp/) and "Heruntergeladene Cover/" in programFolder; both end with "/".
+QString defaultTempDirectory();
+QString defaultDownloadDirectory(const QString& programFolder);

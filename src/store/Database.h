@@ -63,6 +63,8 @@ public:
     bool isChanged() const { return m_changed; }
     // Lets list refreshes show the lending reminder.
     bool isLoaded() const { return m_loaded; }
+    // The reminder switch of the settings dialog.
+    void setLoaded(bool on) { m_loaded = on; }
     // "Nochmal laden ...", most recent first.
     const QStringList& recentList() const { return m_recentList; }
     // Working copies and pages to delete at program end.

@@ -61,6 +61,8 @@ public:
     void showWritten(const WrittenEntry& written);
     // An editor closed without writing.
     void showNothingWritten() { m_entryChanged = false; }
+    // A setting changed what the rows show: the next refresh rebuilds them.
+    void markEntryChanged() { m_entryChanged = true; }
 
     // Grid lines after "Display Gridlines", font slot 0, hints.
     void applyViewSettings();
