@@ -115,6 +115,15 @@ bool layoutStampValid(Registry& registry)
     return valid;
 }
 
+QString defaultTempDirectoryIn()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    // The base directory specification ignores relative paths.
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return platform::withTrailingSlash(cache) + QStringLiteral("Korvana/Fimbrel/");
+}
+
 // The defaults in memory only: no folder is created.
 void putDefaults(ConfigT& config, const QString& programFolder);
 
@@ -210,11 +219,10 @@ void putDefaults(ConfigT& config, const QString& programFolder)
     config.showContaintsTree = true;
     config.containtsTreeItems = QString(ConfigT::TreeItemsLength, QLatin1Char('+'));
 
-    // The temp folder comes out empty when $TMPDIR names a folder that does
-    // not exist; the working copy must never land beside the program then.
-    config.tempDirectory = platform::withTrailingSlash(platform::tempFolder());
-    if (config.tempDirectory.isEmpty())
-        config.tempDirectory = QStringLiteral("/tmp/");
+    // The working copies hold the unsaved changes that a restart after a
+    // crash offers back, so they live where a reboot leaves them: the user's
+    // cache folder, not /tmp, which Debian empties at boot.
+    config.tempDirectory = defaultTempDirectoryIn();
 
     config.downloadDirectory =
         platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
@@ -260,3 +268,8 @@ void putDefaults(ConfigT& config, const QString& programFolder)
 }
 
 } // namespace
+
+QString defaultTempDirectory()
+{
+    return defaultTempDirectoryIn();
+}

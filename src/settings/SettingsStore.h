@@ -37,3 +37,8 @@ void WriteSettings(const ConfigT& config);
 // changed afterwards, so the next WriteSettings stores them all.
 void DefaultSettings(ConfigT& config);
 void DefaultSettings(ConfigT& config, const QString& programFolder);
+
+// The default "Temp Directory": $XDG_CACHE_HOME/Korvana/Fimbrel/ (~/.cache
+// when unset), a per-user folder that survives a reboot, so the working
+// copies of a run that was killed are still there to recover.
+QString defaultTempDirectory();
