@@ -65,7 +65,7 @@ void TestRecovery::keeperFollowsTheChangedFlag()
     QVERIFY(f.database.isOpen());
     QVERIFY(recordFiles(folder).isEmpty()); // opened, not changed
 
-    f.database.writeRecord(0, film(QStringLiteral("Aliens")));
+    f.database.appendRecord(film(QStringLiteral("Brazil")));
     f.database.changesMade();
     QCOMPARE(recordFiles(folder).size(), 1);
     QFile record(keeper.recordFile());

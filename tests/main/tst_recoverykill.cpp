@@ -26,7 +26,7 @@ namespace {
 const QString Executable = QStringLiteral("/opt/fimbrel/Fimbrel");
 const char ChildSwitch[] = "--killed-run";
 
-// The run that is killed: opens `database`, changes its entry, says so and
+// The run that is killed: opens `database`, adds an entry, says so and
 // waits.
 int killedRun(const QString& database)
 {
@@ -36,7 +36,7 @@ int killedRun(const QString& database)
     store::Database& open = databaseOf(window);
     if (!open.isOpen())
         return 2;
-    open.writeRecord(0, film(QStringLiteral("Aliens")));
+    open.appendRecord(film(QStringLiteral("Brazil")));
     open.changesMade();
     fputs("bereit\n", stdout);
     fflush(stdout);
@@ -94,7 +94,7 @@ void TestRecoveryKill::nextStartAsks()
     const QString copy = left.first().workingCopyPath;
     QCOMPARE(left.first().databasePath, db);
     QVERIFY2(copy.startsWith(defaultTempDirectory()), qPrintable(copy));
-    QCOMPARE(contentOf(copy).names, QStringList{QStringLiteral("Aliens")});
+    QCOMPARE(contentOf(copy).names, (QStringList{QStringLiteral("Alien"), QStringLiteral("Brazil")}));
 
     platform::ScriptedPrompter prompter;
     prompter.answer(answer);
@@ -110,7 +110,7 @@ void TestRecoveryKill::nextStartAsks()
             QVERIFY(open.isChanged());
             QCOMPARE(open.databasePath(), db);
             open.Speichern1Click();
-            QCOMPARE(contentOf(db).names, QStringList{QStringLiteral("Aliens")});
+            QCOMPARE(contentOf(db).names, (QStringList{QStringLiteral("Alien"), QStringLiteral("Brazil")}));
         } else {
             QVERIFY(!open.isOpen());
             QVERIFY(!QFile::exists(copy));
