@@ -7,8 +7,6 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -35,7 +33,7 @@ void TestHelpAnchors::everyContextHasItsPlace()
     platform::ScriptedPrompter prompter;
     mainwin::MainWindow window(prompter);
     QSet<int> contexts;
-    for (const QObject* object : window.menuBar()->findChildren<QObject*>()) {
+    for (const QObject* object : window.findChildren<QObject*>()) {
         const int context = object->property("helpContext").toInt();
         if (context > 0)
             contexts << context;
