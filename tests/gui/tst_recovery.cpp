@@ -2,6 +2,7 @@
 // without a screen. The kill of a real program is in tests/main.
 #include "DatabaseTestKit.h"
 
+#include "platform/CommandGuard.h"
 #include "store/RecoveryRecords.h"
 
 #include <QSignalSpy>

@@ -19,11 +19,11 @@ private slots:
 
 void TestHelpAnchors::everyContextHasItsPlace()
 {
-    QFile guide(QStringLiteral(FIMBREL_BIN_DIR "/docs/userguide.html"));
+    QFile guide(QString::fromUtf8(FIMBREL_BIN_DIR) + QStringLiteral("/docs/userguide.html"));
     QVERIFY(guide.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(guide.readAll());
     QSet<QString> anchors;
-    const QRegularExpression id(QStringLiteral(R"(\bid="([^"]+)")"));
+    const QRegularExpression id(QStringLiteral("\\bid=\"([^\"]+)\""));
     for (auto it = id.globalMatch(text); it.hasNext();) {
         const QString anchor = it.next().captured(1);
         QVERIFY2(!anchors.contains(anchor), qPrintable(QStringLiteral("twice: ") + anchor));
