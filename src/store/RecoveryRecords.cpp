@@ -126,7 +126,7 @@ QString recoveryQuestion(const RecoveryRecord& record)
     return QStringLiteral("Fimbrel wurde nicht ordnungsgemäß beendet. Für die Datenbank \"%1\" gibt es "
                           "ungespeicherte Änderungen (Stand %2 um %3 Uhr).\n\n"
                           "Sollen die ungespeicherten Änderungen wiederhergestellt werden?\n"
-                          "Mit \"Nein\" werden sie verworfen.")
+                          "Mit „Nein“ werden sie verworfen.")
         .arg(record.databasePath, platform::german::shortDate(record.time.date()),
              platform::german::shortTime(record.time.time()));
 }
