@@ -232,7 +232,8 @@ void MainWindow::FormCreate(const QString& executablePath, const QString& databa
     // line takes the place of "Last databasefile".
     const auto started = qScopeGuard([this] { m_started = true; });
     bool restored = false;
-    platform::runGuarded(m_prompter, [&] { restored = store::offerRecovery(*m_database, store::recoveryFolder()); });
+    platform::runGuarded(m_prompter,
+                         [&] { restored = store::offerRecovery(*m_database, store::recoveryFolder()); });
     if (!databaseArgument.isEmpty()) {
         platform::runGuarded(m_prompter, [&] { m_database->openNamed(databaseArgument); });
         return;

@@ -185,9 +185,8 @@ void RecoveryKeeper::write(const QString& databasePath, const QString& workingCo
     if (m_fd < 0) {
         if (platform::makePrivateFolder(m_folder) != 0)
             return;
-        const QString path = m_folder + QString::number(QCoreApplication::applicationPid())
-                             + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch())
-                             + RecordSuffix;
+        const QString path = m_folder + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+                             + QString::number(QDateTime::currentMSecsSinceEpoch()) + RecordSuffix;
         const int fd = ::open(QFile::encodeName(path).constData(),
                               O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
@@ -201,7 +200,8 @@ void RecoveryKeeper::write(const QString& databasePath, const QString& workingCo
         m_recordFile = path;
     }
     const QByteArray bytes = recordBytes(databasePath, workingCopyPath);
-    if (::ftruncate(m_fd, 0) != 0 || ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
+    if (::ftruncate(m_fd, 0) != 0
+        || ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
         return;
     ::fdatasync(m_fd);
     m_writtenDatabase = databasePath;

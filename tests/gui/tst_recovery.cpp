@@ -117,10 +117,10 @@ void TestRecovery::recordsWithNothingToRecoverAreTidied()
     const QString gone = writeAbandonedRecord(
         folder, "1-1.recovery", recordJson("/x/a.fmz", dir.filePath("weg.fmz"), "2024-01-02T10:00:00.000"));
     const QString garbled = writeAbandonedRecord(folder, "2-2.recovery", "{kein json");
-    const QString newer = writeAbandonedRecord(folder, "3-3.recovery",
-                                               recordJson("/x/b.fmz", copy, "2024-01-03T10:00:00.000"));
-    const QString older = writeAbandonedRecord(folder, "4-4.recovery",
-                                               recordJson("/x/c.fmz", copy, "2024-01-01T10:00:00.000"));
+    const QString newer =
+        writeAbandonedRecord(folder, "3-3.recovery", recordJson("/x/b.fmz", copy, "2024-01-03T10:00:00.000"));
+    const QString older =
+        writeAbandonedRecord(folder, "4-4.recovery", recordJson("/x/c.fmz", copy, "2024-01-01T10:00:00.000"));
 
     const QList<store::RecoveryRecord> records = store::abandonedRecords(folder);
     QCOMPARE(records.size(), 2);
@@ -246,7 +246,8 @@ void TestRecovery::openNamed()
     } else {
         QCOMPARE(f.prompter.messages().last(), message.arg(path));
         QVERIFY(!f.database.isOpen());
-        QCOMPARE(f.view.panelText.value(platform::Panel::DatabasePath), QStringLiteral("Keine Datei geladen."));
+        QCOMPARE(f.view.panelText.value(platform::Panel::DatabasePath),
+                 QStringLiteral("Keine Datei geladen."));
     }
 }
 
