@@ -24,11 +24,14 @@
 #include "browser/widgets/SearchPanel.h"
 #include "editing/widgets/EditingCommands.h"
 #include "store/Database.h"
+#include "store/RecoveryRecords.h"
 #include "store/widgets/ConversionProgressBox.h"
 #include "store/SideFiles.h"
 #include "platform/FileIo.h"
 
 #include <QAction>
+#include <QScopeGuard>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -76,6 +79,7 @@ MainWindow::MainWindow(platform::Prompter& prompter, QWidget* parent)
     m_databaseView = std::make_unique<MainDatabaseView>(*this);
     m_database = std::make_unique<store::Database>(m_config, m_prompter, *m_databaseView,
                                                    platform::ownFileVersion(), this);
+    m_recovery = std::make_unique<store::RecoveryKeeper>(*m_database, store::recoveryFolder());
     // Owned by the window's member (destroyed before the children); the
     // parent only makes it findable by name.
     m_database->setObjectName(QStringLiteral("Database"));
@@ -202,7 +206,7 @@ void MainWindow::Beenden1Click()
     close();
 }
 
-void MainWindow::FormCreate(const QString& executablePath)
+void MainWindow::FormCreate(const QString& executablePath, const QString& databaseArgument)
 {
     m_executablePath = executablePath;
 
@@ -227,7 +231,20 @@ void MainWindow::FormCreate(const QString& executablePath)
     restoreGeometry();
     m_geometryAtStart = currentGeometry();
 
-    // 9. Start-up load.
+    // 9. Start-up load. Unsaved work of a run that was killed comes first:
+    // the load of another database would not touch it, but the user should
+    // decide about it before working on. A database named on the command
+    // line takes the place of "Last databasefile".
+    const auto started = qScopeGuard([this] { m_started = true; });
+    bool restored = false;
+    platform::runGuarded(m_prompter,
+                         [&] { restored = store::offerRecovery(*m_database, store::recoveryFolder()); });
+    if (!databaseArgument.isEmpty()) {
+        platform::runGuarded(m_prompter, [&] { m_database->openNamed(databaseArgument); });
+        return;
+    }
+    if (restored)
+        return;
     if (m_config.loadLastDatabase && !m_config.lastDatabasefile.isEmpty()
         && QFile::exists(m_config.lastDatabasefile)) {
         const QString path = m_config.lastDatabasefile;
@@ -447,12 +464,32 @@ void MainWindow::FormDestroy()
         return;
     m_destroyed = true;
 
+    // A normal end: the unsaved changes (if any) were saved or declined in
+    // the close query, so nothing is left to recover.
+    m_recovery->remove();
     // 1. Temp files. 2. The recent list into the "Last load" slots.
     m_database->deleteTempFiles();
     m_database->storeRecentList();
     // 4. Geometry, 5. settings.
     storeGeometry();
     platform::runGuarded(m_prompter, [&] { WriteSettings(m_config); });
+}
+
+void MainWindow::openHandedOver(const QString& path)
+{
+    if (m_destroyed || m_closeAccepted)
+        return;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // A question or dialog is open (perhaps the save question of a command
+    // in progress): the database waits until the user is done with it.
+    if (!m_started || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(300, this, [this, path] { openHandedOver(path); });
+        return;
+    }
+    platform::runGuarded(m_prompter, [&] { m_database->openNamed(path); });
 }
 
 void MainWindow::FullUpdateService1Click()

@@ -27,6 +27,7 @@ class EditingCommands;
 }
 namespace store {
 class Database;
+class RecoveryKeeper;
 }
 
 namespace mainwin {
@@ -46,7 +47,9 @@ public:
 
     // FormCreate: caption, registration, settings, command states, lists,
     // recent list, window geometry, start-up load - in that order.
-    void FormCreate(const QString& executablePath);
+    // databaseArgument: a database named on the command line, opened in
+    // place of "Last databasefile".
+    void FormCreate(const QString& executablePath, const QString& databaseArgument = {});
     // FormDestroy: temp files deleted, recent list, geometry and settings
     // written. Called once when the program ends.
     void FormDestroy();
@@ -79,6 +82,9 @@ public:
     // Closes the window through the close query, also while it is not
     // shown yet (a start-up load that ends the program).
     void requestClose();
+    // A database handed over by a second start: the window comes to the
+    // front and opens it as "Laden" would, once no dialog is open.
+    void openHandedOver(const QString& path);
     bool closeAccepted() const { return m_closeAccepted; }
     ConfigT& config() { return m_config; }
     MainActions& actions() { return m_actions; }
@@ -113,6 +119,7 @@ private:
     MainActions m_actions;
     std::unique_ptr<MainDatabaseView> m_databaseView;
     std::unique_ptr<store::Database> m_database;
+    std::unique_ptr<store::RecoveryKeeper> m_recovery;
     std::unique_ptr<MainBrowserShell> m_browserShell;
     browser::EntryBrowser* m_browser = nullptr;
     std::unique_ptr<editing::EditingCommands> m_editing;
@@ -132,6 +139,7 @@ private:
     QTableView* m_inhalt = nullptr;
     bool m_contextMenuAttached = false;
     bool m_destroyed = false;
+    bool m_started = false; // FormCreate is over, the start-up load included
     QList<int> m_geometryAtStart; // currentGeometry() once restored
 };
 

@@ -1,6 +1,7 @@
 #include "main/StartUp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -10,6 +11,16 @@ namespace mainwin {
 bool splashSuppressed(const QStringList& argumentsAfterProgram)
 {
     return !argumentsAfterProgram.isEmpty() && argumentsAfterProgram.first() == QLatin1String("/ISS");
+}
+
+QString databaseArgument(const QStringList& argumentsAfterProgram, const QString& startFolder)
+{
+    QStringList rest = argumentsAfterProgram;
+    if (splashSuppressed(rest))
+        rest.removeFirst();
+    if (rest.isEmpty() || rest.first().isEmpty())
+        return {};
+    return QDir::cleanPath(QDir(startFolder).absoluteFilePath(rest.first()));
 }
 
 bool loadQtTranslations(QCoreApplication& app)

@@ -1,6 +1,7 @@
 // Fimbrel: the film catalogue's main program.
 
 #include "appregistry/LiveUpdateRegistry.h"
+#include "main/InstanceChannel.h"
 #include "main/MainWindow.h"
 #include "main/ProgramIcon.h"
 #include "main/StartUp.h"
@@ -13,6 +14,7 @@
 #include "store/widgets/PasswordDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -44,7 +46,13 @@ int main(int argc, char* argv[])
     // Qt's own dialogs and buttons speak German like the rest of the program.
     mainwin::loadQtTranslations(app);
 
+    const QString databaseArgument = mainwin::databaseArgument(app.arguments().mid(1), QDir::currentPath());
+    const QString socketPath = mainwin::instanceSocketPath(QStringLiteral("FimboKelda"));
     if (mutex.alreadyExisted()) {
+        // With a database named, the running program opens it; without one
+        // (or when it does not answer) the second start is refused.
+        if (!databaseArgument.isEmpty() && mainwin::handOverDatabase(socketPath, databaseArgument))
+            return 0;
         showStartError(QStringLiteral("Das Programm ist bereits gestartet."));
         return 1;
     }
@@ -82,7 +90,13 @@ int main(int argc, char* argv[])
         });
     }
 
-    mainWindow.FormCreate(QCoreApplication::applicationFilePath());
+    // Listening before the start-up load, so a second start during a long
+    // load is not refused; its path waits in the event queue.
+    mainwin::InstanceServer instanceServer(socketPath);
+    QObject::connect(&instanceServer, &mainwin::InstanceServer::databaseHandedOver, &mainWindow,
+                     &mainwin::MainWindow::openHandedOver, Qt::QueuedConnection);
+
+    mainWindow.FormCreate(QCoreApplication::applicationFilePath(), databaseArgument);
     int result = 0;
     // The start-up load may already have ended the program (a wrong password
     // on the last attempt, "Beenden" in the password prompt).

@@ -115,6 +115,15 @@ bool layoutStampValid(Registry& registry)
     return valid;
 }
 
+QString defaultTempDirectoryIn()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    // The base directory specification ignores relative paths.
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return platform::withTrailingSlash(cache) + QStringLiteral("Korvana/Fimbrel/");
+}
+
 // The defaults in memory only: no folder is created.
 void putDefaults(ConfigT& config, const QString& programFolder);
 
@@ -186,14 +195,6 @@ void DefaultSettings(ConfigT& config)
     DefaultSettings(config, platform::programFolder());
 }
 
-QString defaultTempDirectory()
-{
-    // The temp folder comes out empty when $TMPDIR names a folder that does
-    // not exist; the working copy must never land beside the program then.
-    const QString folder = platform::withTrailingSlash(platform::tempFolder());
-    return folder.isEmpty() ? QStringLiteral("/tmp/") : folder;
-}
-
 QString defaultDownloadDirectory(const QString& programFolder)
 {
     return platform::withTrailingSlash(programFolder) + QStringLiteral("Heruntergeladene Cover/");
@@ -223,6 +224,9 @@ void putDefaults(ConfigT& config, const QString& programFolder)
     config.showContaintsTree = true;
     config.containtsTreeItems = QString(ConfigT::TreeItemsLength, QLatin1Char('+'));
 
+    // The working copies hold the unsaved changes that a restart after a
+    // crash offers back, so they live where a reboot leaves them: the user's
+    // cache folder, not /tmp, which Debian empties at boot.
     config.tempDirectory = defaultTempDirectory();
     config.downloadDirectory = defaultDownloadDirectory(programFolder);
 
@@ -267,3 +271,8 @@ void putDefaults(ConfigT& config, const QString& programFolder)
 }
 
 } // namespace
+
+QString defaultTempDirectory()
+{
+    return defaultTempDirectoryIn();
+}

@@ -38,7 +38,9 @@ void WriteSettings(const ConfigT& config);
 void DefaultSettings(ConfigT& config);
 void DefaultSettings(ConfigT& config, const QString& programFolder);
 
-// The defaults of the two folder settings: the temp folder ($TMPDIR, else
-// /tmp/) and "Heruntergeladene Cover/" in programFolder; both end with "/".
+// The default "Temp Directory": $XDG_CACHE_HOME/Korvana/Fimbrel/ (~/.cache
+// when unset), a per-user folder that survives a reboot, so the working
+// copies of a run that was killed are still there to recover.
 QString defaultTempDirectory();
+// The default "Heruntergeladene Cover/" in programFolder, ending with "/".
 QString defaultDownloadDirectory(const QString& programFolder);

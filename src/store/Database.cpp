@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "settings/ConfigT.h"
+#include "settings/SettingsStore.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -64,6 +65,7 @@ constexpr int SaveChangesHelp = 25002;
 
 constexpr int WrongPasswordHelp = 25005;
 
+const QString FileNotFound = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.");
 const QString NoDatabaseFile =
     QStringLiteral("Die Datei \"%1\" ist keine Fimbrel Datenbank und wird nicht geöffnet.");
 const QString NoConversionYet = QStringLiteral(
@@ -141,7 +143,12 @@ QString Database::tempFolder() const
 {
     if (m_config.tempDirectory.isEmpty())
         return platform::tempFolder();
-    return platform::withTrailingSlash(m_config.tempDirectory);
+    const QString folder = platform::withTrailingSlash(m_config.tempDirectory);
+    // The default lies in the user's cache folder, which a fresh account
+    // does not have yet; a folder the user chose is not made up.
+    if (folder == defaultTempDirectory() && !QFileInfo::exists(folder))
+        platform::makePrivateFolder(folder);
+    return folder;
 }
 
 // --- Opening ---
@@ -180,6 +187,52 @@ bool Database::startupLoad(const QString& path)
     if (path.isEmpty() || !QFile::exists(path))
         return false;
     return openDatabase(path, OpenBy::StartUp);
+}
+
+bool Database::openNamed(const QString& path)
+{
+    Schliessen1Click();
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        m_prompter.error(FileNotFound.arg(path));
+        return false;
+    }
+    if (!file.isFile()) {
+        m_prompter.error(NoDatabaseFile.arg(path));
+        return false;
+    }
+    return openDatabase(path, OpenBy::Laden);
+}
+
+bool Database::restoreWorkingCopy(const QString& databasePath, const QString& workingCopyPath)
+{
+    const StateAnnouncement announcement(*this);
+    if (m_open)
+        Schliessen1Click();
+    setChangedFlag(false);
+    useDatabasePath(databasePath);
+    m_workingCopyPath = workingCopyPath;
+
+    bool accepted = false;
+    try {
+        accepted = DatenbankLaden();
+    } catch (...) {
+        leaveFailedLoad();
+        showNoDatabase();
+        throw;
+    }
+    if (!accepted)
+        return false;
+
+    m_tempFiles << m_workingCopyPath;
+    m_config.lastDatabasefile = databasePath;
+    addRecent(databasePath);
+    m_open = true;
+    m_view.enabledButtons();
+    m_view.refreshList();
+    setChangedFlag(true);
+    showChangedFlag();
+    return true;
 }
 
 bool Database::openDatabase(const QString& path, OpenBy how)

@@ -80,6 +80,9 @@ public:
     bool isUnconverted() const { return m_unconverted; }
 
     const QString& programVersion() const { return m_programVersion; }
+    // Where the commands ask their questions; the start-up's recovery asks
+    // through it too.
+    platform::Prompter& prompter() const { return m_prompter; }
     // "Temp Directory", or the system temp folder when that is empty.
     QString tempFolder() const;
 
@@ -101,6 +104,19 @@ public:
     // The start-up load of "Last databasefile": no temp-file entry, no
     // recent-list entry. A file that is gone is skipped silently.
     bool startupLoad(const QString& path);
+
+    // A database named on the command line or handed over by a second
+    // start: like "Laden" without the file dialog (the open database is
+    // closed with its save question first). A path that is no file gives
+    // the German message and leaves no database open.
+    bool openNamed(const QString& path);
+
+    // Recovery after a crash: opens databasePath from a working copy a
+    // killed run left behind, through the normal load (password prompt
+    // included), and marks it changed. The working copy becomes this run's
+    // only when the load is accepted, so a refused one is not deleted at
+    // program end.
+    bool restoreWorkingCopy(const QString& databasePath, const QString& workingCopyPath);
 
     // Decides on the working copy just copied: version probe, the refusal of
     // a file that is no database, conversion question, header scan, password

@@ -1,10 +1,12 @@
 #include "appregistry/LiveUpdateRegistry.h"
+#include "main/InstanceChannel.h"
 #include "main/StartUp.h"
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +50,9 @@ private slots:
     void splashSwitch_data();
     void splashSwitch();
     void secondStartIsRefused();
+    void databaseArgument_data();
+    void databaseArgument();
+    void secondStartHandsItsDatabaseOver();
     void pendingCommandsRunAtStart();
     void hiveInUseStartsOnTheDefaults();
     void fileSizeLimitEndsInAMessage();
@@ -95,6 +100,48 @@ void TestStartUp::secondStartIsRefused()
     QVERIFY2(err.contains("Das Programm ist bereits gestartet."), err.constData());
     // Neither the registry nor the settings were touched.
     QVERIFY(!QFile::exists(platform::Registry::hivePath()));
+}
+
+// clang-format off
+void TestStartUp::databaseArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << QStringList{} << "";
+    QTest::newRow("/ISS alone") << QStringList{"/ISS"} << "";
+    QTest::newRow("relative, against the start folder") << QStringList{"Filme/A.fmz"} << "/home/u/Filme/A.fmz";
+    QTest::newRow("after /ISS") << QStringList{"/ISS", "../B.fmz"} << "/home/B.fmz";
+    QTest::newRow("absolute") << QStringList{"/daten/C.fmz"} << "/daten/C.fmz";
+    QTest::newRow("lower-case /iss is a path") << QStringList{"/iss"} << "/iss";
+}
+// clang-format on
+
+void TestStartUp::databaseArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QCOMPARE(mainwin::databaseArgument(arguments, QStringLiteral("/home/u")), expected);
+}
+
+void TestStartUp::secondStartHandsItsDatabaseOver()
+{
+    // This test stands in for the running first program.
+    platform::NamedMutex running(QStringLiteral("FimboKelda"));
+    QVERIFY(running.isOwned());
+    mainwin::InstanceServer server(mainwin::instanceSocketPath(QStringLiteral("FimboKelda")));
+    QVERIFY(server.isListening());
+    QSignalSpy handedOver(&server, &mainwin::InstanceServer::databaseHandedOver);
+
+    QTemporaryDir dir;
+    QProcess second;
+    second.setWorkingDirectory(dir.path());
+    second.start(Program, {QStringLiteral("/ISS"), QStringLiteral("Sammlung.fmz")});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(handedOver.wait(20000));
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(handedOver.first().first().toString(), dir.filePath(QStringLiteral("Sammlung.fmz")));
+    QVERIFY(!second.readAllStandardError().contains("bereits gestartet"));
 }
 
 void TestStartUp::pendingCommandsRunAtStart()

@@ -236,20 +236,6 @@ private slots:
         QCOMPARE(chosenFolder(QStringLiteral("/srv/cover")), QStringLiteral("/srv/cover/"));
         QCOMPARE(chosenFolder(QStringLiteral("/srv/cover/")), QStringLiteral("/srv/cover/"));
     }
-
-    // The "Standard" button under the temp folder uses the default rule:
-    // $TMPDIR, and /tmp/ when that folder does not exist.
-    void defaultTempFolderFollowsTmpdir()
-    {
-        const QByteArray saved = qgetenv("TMPDIR");
-        const QString own = m_dir.path() + QStringLiteral("/eigene-temp");
-        QVERIFY(QDir().mkpath(own));
-        qputenv("TMPDIR", QFile::encodeName(own));
-        QCOMPARE(defaultTempDirectory(), own + QLatin1Char('/'));
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path() + QStringLiteral("/fehlt")));
-        QCOMPARE(defaultTempDirectory(), QStringLiteral("/tmp/"));
-        qputenv("TMPDIR", saved);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsForm)

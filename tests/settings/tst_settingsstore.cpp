@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -440,27 +441,31 @@ private slots:
     // clang-format off
     void defaultTempDirectory_data()
     {
-        QTest::addColumn<QByteArray>("tmpdir");
+        // The working copies must survive a reboot for crash recovery, so the
+        // default is the user's cache folder, never $TMPDIR or /tmp.
+        QTest::addColumn<QByteArray>("cacheHome");
         QTest::addColumn<QString>("expected");
-        const QString folder = QDir(m_dir.path()).canonicalPath();
-        QTest::newRow("set") << QFile::encodeName(folder) << folder + "/";
-        QTest::newRow("set with slash") << QFile::encodeName(folder + "/") << folder + "/";
-        QTest::newRow("empty") << QByteArray("") << "/tmp/";
-        QTest::newRow("missing folder") << QFile::encodeName(folder + "/fehlt") << "/tmp/";
+        const QString folder = m_dir.path();
+        QTest::newRow("set") << QFile::encodeName(folder) << folder + "/Korvana/Fimbrel/";
+        QTest::newRow("set with slash") << QFile::encodeName(folder + "/") << folder + "/Korvana/Fimbrel/";
+        QTest::newRow("empty: ~/.cache") << QByteArray("") << QDir::homePath() + "/.cache/Korvana/Fimbrel/";
+        QTest::newRow("relative: ignored") << QByteArray("cache") << QDir::homePath() + "/.cache/Korvana/Fimbrel/";
     }
     // clang-format on
 
     void defaultTempDirectory()
     {
-        QFETCH(QByteArray, tmpdir);
+        QFETCH(QByteArray, cacheHome);
         QFETCH(QString, expected);
 
-        const QByteArray saved = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmpdir);
+        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", cacheHome);
         ConfigT config{};
         DefaultSettings(config, programFolder());
-        qputenv("TMPDIR", saved);
+        qputenv("XDG_CACHE_HOME", saved);
         QCOMPARE(config.tempDirectory, expected);
+        // Only the value: the folder is made when a working copy needs it.
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("Korvana/Fimbrel")));
     }
 
     void downloadFolderThatCannotBeCreatedIsIgnored()
