@@ -43,8 +43,8 @@ const char Usage[] =
     "                        [--password-stdin]\n"
     "  fimbrel-cli check DB\n"
     "  fimbrel-cli convert OLD NEW [--password-stdin]\n"
-    "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--layout 1|2|3]\n"
-    "                          [--force]\n"
+    "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--cover-size WxH]\n"
+    "                          [--layout 1|2|3] [--force]\n"
     "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler, 3 Passwort fehlt oder falsch.\n";
 
 QTextStream& errorStream()
@@ -338,6 +338,15 @@ int generate(const QString& path, const CliArguments& args)
         throw CliError{Failure, QStringLiteral("--seed erwartet eine Zahl ab 0")};
     options.descriptions = countOption(args, QStringLiteral("descriptions"), 0);
     options.covers = countOption(args, QStringLiteral("covers"), 0);
+    if (args.isSet(QStringLiteral("cover-size"))) {
+        const QStringList parts = args.value(QStringLiteral("cover-size")).split(QLatin1Char('x'));
+        bool wide = false, high = false;
+        options.coverWidth = parts.value(0).toInt(&wide);
+        options.coverHeight = parts.value(1).toInt(&high);
+        if (parts.size() != 2 || !wide || !high || options.coverWidth < 1 || options.coverHeight < 1
+            || options.coverWidth > 4000 || options.coverHeight > 4000)
+            throw CliError{Failure, QStringLiteral("--cover-size erwartet BREITExHÖHE (1 bis 4000 Pixel)")};
+    }
     options.programVersion = platform::ownFileVersion();
     if (args.isSet(QStringLiteral("layout"))) {
         options.layout = args.value(QStringLiteral("layout")).toInt(&ok);
@@ -458,7 +467,7 @@ QList<CliArguments::Option> optionsOf(const QString& command)
         options.append({QStringLiteral("descriptions"), true});
     }
     if (command == QLatin1String("generate")) {
-        for (const char* name : {"count", "seed", "descriptions", "covers", "layout"})
+        for (const char* name : {"count", "seed", "descriptions", "covers", "layout", "cover-size"})
             options.append({QString::fromLatin1(name), true});
         options.append({QStringLiteral("force")});
     }

@@ -154,16 +154,18 @@ QString coverSuffix()
     return QLatin1String(qstrcmp(coverFormat(), "jpeg") == 0 ? ".jpg" : ".png");
 }
 
-QByteArray coverPicture(Dice& dice)
+QByteArray coverPicture(Dice& dice, int width, int height)
 {
-    QImage image(60, 90, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     const QRgb background = qRgb(dice.below(256), dice.below(256), dice.below(256));
     const QRgb band = qRgb(dice.below(256), dice.below(256), dice.below(256));
-    const int bandTop = dice.between(10, 60);
+    // The band's place and height scale with the picture (60 x 90 as ever).
+    const int bandTop = dice.between(10, 60) * height / 90;
+    const int bandHeight = qMax(1, 20 * height / 90);
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            line[x] = (y >= bandTop && y < bandTop + 20) ? band : background;
+            line[x] = (y >= bandTop && y < bandTop + bandHeight) ? band : background;
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -384,7 +386,7 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
         }
         if (layout != 1 && isMarked(i, options.covers, options.count)) {
             f.Imagename = uniqueName(dice, f.LastEdit, coverSuffix(), false, taken);
-            staging->writeFile(f.Imagename, coverPicture(dice));
+            staging->writeFile(f.Imagename, coverPicture(dice, options.coverWidth, options.coverHeight));
             ++result.coverFiles;
         }
         (f.InUse ? result.liveEntries : result.deletedEntries)++;

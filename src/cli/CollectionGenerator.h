@@ -15,6 +15,8 @@ struct GeneratorOptions {
     quint64 seed = 1;
     qint64 descriptions = 0; // RTF description files to write
     qint64 covers = 0; // JPEG cover files to write
+    int coverWidth = 60; // pixels of each cover
+    int coverHeight = 90;
     QString programVersion; // goes into the header record
     // 0: the current layout. 1-3: the old layout of that number, with a
     // header naming an old version of its range; layouts 1 and 2 keep the

@@ -2,6 +2,7 @@
 
 #include "appregistry/LiveUpdateRegistry.h"
 #include "main/AboutDialog.h"
+#include "main/BrowserExtras.h"
 #include "main/CloseQuery.h"
 #include "main/CommandStates.h"
 #include "main/MainBrowserShell.h"
@@ -139,6 +140,8 @@ void MainWindow::buildBrowserPanel()
     // The details page joins the pager with the first details command.
     m_details = new browser::DetailsController(m_config, *m_database, *m_browser, *m_browserShell, m_pager,
                                                listenSeite, coverSeite, this);
+    m_extras = new BrowserExtras(this, m_config, *m_database, *m_browser, *m_details, coverSeite, m_actions,
+                                 m_prompter);
 
     setCentralWidget(m_browserPanel);
 }
@@ -312,6 +315,7 @@ void MainWindow::EnabledButtons()
     m_browser->applyViewSettings();
     m_browser->SetColumns();
     m_details->UpdateTabsExecute();
+    m_extras->databaseOpened();
     if (m_database->accessMode() == store::ReadOnlyAccess)
         ReadOnlyButtons();
 }
@@ -410,6 +414,7 @@ void MainWindow::showLoadedDatabase()
 void MainWindow::clearBrowser()
 {
     m_browser->clear();
+    m_extras->databaseClosed();
     m_pager->setCurrentIndex(0);
 }
 

@@ -32,6 +32,7 @@ class RecoveryKeeper;
 
 namespace mainwin {
 
+class BrowserExtras;
 class MainBrowserShell;
 class MainDatabaseView;
 class StatusPanels;
@@ -132,6 +133,7 @@ private:
     QWidget* m_browserPanel = nullptr;
     browser::SearchPanel* m_searchPanel = nullptr;
     browser::DetailsController* m_details = nullptr;
+    BrowserExtras* m_extras = nullptr;
     browser::DisplayMode m_displayMode;
     QTabWidget* m_pager = nullptr;
     QSplitter* m_splitter1 = nullptr;

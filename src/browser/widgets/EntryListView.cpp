@@ -2,9 +2,13 @@
 
 #include "browser/widgets/FocusReasons.h"
 
+#include "browser/EntryListModel.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace browser {
 
@@ -138,6 +142,26 @@ void EntryListView::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         applyRowHeight();
+}
+
+bool EntryListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !model())
+        return QTableView::viewportEvent(event);
+    // Hints on: the small standard hint with the row's caption (its record
+    // index) beside the balloon; hints off: nothing at all.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (!m_hintsEnabled || !index.isValid()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const QModelIndex caption = model()->index(index.row(), 0);
+    QToolTip::showText(help->globalPos(), QString::number(caption.data(EntryListModel::KeyRole).toLongLong()),
+                       viewport());
+    emit infoTip(index.row());
+    return true;
 }
 
 } // namespace browser

@@ -36,11 +36,14 @@ signals:
     void columnClicked(int position); // InhaltColumnClick, display position
     void entered(); // InhaltEnter
     void exited(); // InhaltExit
+    // The mouse rests on a row while hints are on (InhaltInfoTip).
+    void infoTip(int row);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void keepMinimumWidth(int logical, int oldSize, int newSize);
