@@ -45,7 +45,8 @@ OnlineSearchOutput onlineHitList(const QString& searchText)
     const QList<online::Hit> hits = online::hitList(*answer);
     for (qsizetype i = 0; i < hits.size(); ++i) {
         json += i == 0 ? "\n  " : ",\n  ";
-        json += "{\"Titel\": " + quoted(hits[i].title) + ", \"Artikelnummer\": " + quoted(hits[i].itemNumber) + "}";
+        json += "{\"Titel\": " + quoted(hits[i].title) + ", \"Artikelnummer\": " + quoted(hits[i].itemNumber)
+                + "}";
     }
     json += hits.isEmpty() ? "]\n" : "\n]\n";
     output.json = json;

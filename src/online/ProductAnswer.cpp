@@ -119,9 +119,11 @@ QList<Hit> hitList(const ProductAnswer& answer)
         // A hit without a title or an item number could be neither shown
         // nor looked up (an answer cut off inside an Item ends like that).
         const XmlElement* attributes = item->child(QStringLiteral("ItemAttributes"));
-        if (!attributes || !attributes->child(QStringLiteral("Title")) || !item->child(QStringLiteral("ASIN")))
+        if (!attributes || !attributes->child(QStringLiteral("Title"))
+            || !item->child(QStringLiteral("ASIN")))
             continue;
-        hits.append({childValue(attributes, QStringLiteral("Title")), childValue(item, QStringLiteral("ASIN"))});
+        hits.append(
+            {childValue(attributes, QStringLiteral("Title")), childValue(item, QStringLiteral("ASIN"))});
     }
     return hits;
 }

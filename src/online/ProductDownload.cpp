@@ -47,16 +47,20 @@ DownloadResult downloadUrl(const QString& url, int timeoutMs, qint64 sizeLimit)
     if (timedOut) {
         result.error = QStringLiteral("Zeitüberschreitung beim Laden von %1").arg(url);
     } else if (tooLarge) {
-        result.error = QStringLiteral("Die Antwort von %1 ist größer als %2 MB").arg(url).arg(sizeLimit / (1024 * 1024));
+        result.error =
+            QStringLiteral("Die Antwort von %1 ist größer als %2 MB").arg(url).arg(sizeLimit / (1024 * 1024));
     } else if (reply->error() != QNetworkReply::NoError) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.error = status > 0 ? QStringLiteral("Der Server antwortete mit HTTP %1 auf %2").arg(status).arg(url)
-                                  : QStringLiteral("Laden von %1 fehlgeschlagen: %2").arg(url, reply->errorString());
+        result.error = status > 0
+                           ? QStringLiteral("Der Server antwortete mit HTTP %1 auf %2").arg(status).arg(url)
+                           : QStringLiteral("Laden von %1 fehlgeschlagen: %2").arg(url, reply->errorString());
     } else {
         result.body = reply->readAll();
         if (result.body.size() > sizeLimit) {
             result.body.clear();
-            result.error = QStringLiteral("Die Antwort von %1 ist größer als %2 MB").arg(url).arg(sizeLimit / (1024 * 1024));
+            result.error = QStringLiteral("Die Antwort von %1 ist größer als %2 MB")
+                               .arg(url)
+                               .arg(sizeLimit / (1024 * 1024));
         } else {
             result.ok = true;
         }

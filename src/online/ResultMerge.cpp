@@ -79,11 +79,12 @@ TableColumn currentColumn(const store::FilmRecord& record, const QString& imageF
         column[RowFirstActor + actor] = record.Darsteller[actor];
     column[RowLaenge] = QString::number(record.Filmlaenge);
     column[RowFsk] = QString::number(record.Fsk);
-    column[RowCover] = sideFileState(record.Imagename, imageFolder, QStringLiteral("Vorhanden."),
-                                     QStringLiteral("Coverdatei fehlt!"), QStringLiteral("Kein Cover vorhanden."));
-    column[RowBeschreibung] =
-        sideFileState(record.DescFile, imageFolder, QStringLiteral("Vorhanden."),
-                      QStringLiteral("Beschreibungsdatei fehlt!"), QStringLiteral("Keine Beschreibung vorhanden."));
+    column[RowCover] =
+        sideFileState(record.Imagename, imageFolder, QStringLiteral("Vorhanden."),
+                      QStringLiteral("Coverdatei fehlt!"), QStringLiteral("Kein Cover vorhanden."));
+    column[RowBeschreibung] = sideFileState(record.DescFile, imageFolder, QStringLiteral("Vorhanden."),
+                                            QStringLiteral("Beschreibungsdatei fehlt!"),
+                                            QStringLiteral("Keine Beschreibung vorhanden."));
     return column;
 }
 
@@ -147,7 +148,8 @@ QString safeFileName(const QString& name, int maxChars)
     return safe;
 }
 
-TakeOverResult takeOver(store::Database& database, const TakeOverInput& input, const TakeOverServices& services)
+TakeOverResult takeOver(store::Database& database, const TakeOverInput& input,
+                        const TakeOverServices& services)
 {
     TakeOverResult result;
     database.readCurrent(input.recordIndex);
@@ -191,7 +193,8 @@ TakeOverResult takeOver(store::Database& database, const TakeOverInput& input, c
         QTextDocument document;
         richtext::HTMLtoRTF(input.online[RowBeschreibung], document);
         removeSideFile(imageFolder, record.DescFile);
-        record.DescFile = safeFileName(safeFileName(input.itemNumber) + QLatin1String(".rtf"), DescFileLength);
+        record.DescFile =
+            safeFileName(safeFileName(input.itemNumber) + QLatin1String(".rtf"), DescFileLength);
         result.descriptionFile = imageFolder + record.DescFile;
         richtext::saveDescription(result.descriptionFile, document);
     }

@@ -44,9 +44,9 @@ QString requestUrl(const QString& searchText, const QString& section, const QStr
 {
     if (!endpoint.isEmpty())
         return endpoint + QLatin1String("?Keywords=") + searchText + QLatin1String("&SearchIndex=") + section
-             + QLatin1String("&ResponseGroup=") + responseGroup;
+               + QLatin1String("&ResponseGroup=") + responseGroup;
     return decoded(Piece1) + store::DecodeAndDecrypt(encodedPiece, store::SearchKey) + decoded(Piece2)
-         + searchText + decoded(Piece3) + section + decoded(Piece4) + responseGroup;
+           + searchText + decoded(Piece3) + section + decoded(Piece4) + responseGroup;
 }
 
 } // namespace online

@@ -54,11 +54,24 @@ public:
     static QList<Film> fixtureFilms()
     {
         return {
-            {"B000TESTA1", "Der Film", "2004-10-07", "Ada Regie", "98", "Freigegeben ab 12 Jahren gemäß § 14 JuSchG",
-             "Ein <b>großer</b> Film &amp; mehr", {"Anna Eins", "Bert Zwei", "Cora Drei"}, true},
-            {"B000TESTB2", "Der Film 2 & die Rückkehr: Teil 2?", "1999", "Bodo Regie", "121", "",
+            {"B000TESTA1",
+             "Der Film",
+             "2004-10-07",
+             "Ada Regie",
+             "98",
+             "Freigegeben ab 12 Jahren gemäß § 14 JuSchG",
+             "Ein <b>großer</b> Film &amp; mehr",
+             {"Anna Eins", "Bert Zwei", "Cora Drei"},
+             true},
+            {"B000TESTB2",
+             "Der Film 2 & die Rückkehr: Teil 2?",
+             "1999",
+             "Bodo Regie",
+             "121",
+             "",
              "<ul><li>x</li><li>y</li></ul>",
-             {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"}, true},
+             {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"},
+             true},
             {"B000TESTC3", "Ohne Angaben", "", "", "", "", "", {}, false},
         };
     }
@@ -74,7 +87,8 @@ private:
     {
         QByteArray xml = "<Item>" + element("ASIN", film.itemNumber);
         if (film.withCover)
-            xml += "<LargeImage>" + element("URL", coverUrl(film.itemNumber)) + "<Height>500</Height></LargeImage>";
+            xml += "<LargeImage>" + element("URL", coverUrl(film.itemNumber))
+                   + "<Height>500</Height></LargeImage>";
         xml += "<ItemAttributes>";
         for (const QString& actor : film.actors)
             xml += element("Actor", actor);
@@ -89,7 +103,7 @@ private:
         xml += element("Title", film.title) + "</ItemAttributes>";
         if (!film.review.isEmpty())
             xml += "<EditorialReviews><EditorialReview>" + element("Source", QStringLiteral("Redaktion"))
-                 + element("Content", film.review) + "</EditorialReview></EditorialReviews>";
+                   + element("Content", film.review) + "</EditorialReview></EditorialReviews>";
         return xml + "</Item>";
     }
 
@@ -99,7 +113,7 @@ private:
                          "<ItemSearchResponse xmlns=\"http://produktsuche.korvana.invalid/2026\">"
                          "<OperationRequest><RequestId>1</RequestId></OperationRequest><Items>"
                          "<Request><IsValid>True</IsValid></Request>"
-                       + element("TotalResults", QString::number(films.size()));
+                         + element("TotalResults", QString::number(films.size()));
         for (const Film* film : films)
             xml += itemXml(*film);
         return xml + "</Items></ItemSearchResponse>\n";
@@ -125,12 +139,14 @@ private:
         const QUrlQuery query(url.query(QUrl::FullyEncoded));
         Request request{url.path(), query.queryItemValue("Keywords", QUrl::FullyDecoded),
                         query.queryItemValue("SearchIndex", QUrl::FullyDecoded),
-                        query.queryItemValue("ResponseGroup", QUrl::FullyDecoded), url.query(QUrl::FullyEncoded).toLatin1()};
+                        query.queryItemValue("ResponseGroup", QUrl::FullyDecoded),
+                        url.query(QUrl::FullyEncoded).toLatin1()};
         m_requests << request;
         respond(socket, request);
     }
 
-    static void send(QTcpSocket* socket, const QByteArray& status, const QByteArray& type, const QByteArray& body)
+    static void send(QTcpSocket* socket, const QByteArray& status, const QByteArray& type,
+                     const QByteArray& body)
     {
         socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -181,8 +197,8 @@ private:
     void streamGiant(QTcpSocket* socket)
     {
         const qint64 total = 500LL * 1024 * 1024;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(total)
-                      + "\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                      + QByteArray::number(total) + "\r\nConnection: close\r\n\r\n");
         auto sent = std::make_shared<qint64>(0);
         QPointer<QTcpSocket> guard(socket);
         auto more = [guard, sent, total] {

@@ -109,8 +109,10 @@ private slots:
             </Item></Items></ItemSearchResponse>)";
         const std::optional<OnlineColumn> column = detailColumn(ProductAnswer(xml));
         QVERIFY(column);
-        const QStringList expected = {"T", "k.A.", "1999", "R", "k.A.", "k.A.", "k.A.", "k.A.", "k.A.", "k.A.",
-                                      "k.A.", "k.A.", "98", "1214", "http://h/b/c.jpg", "x"};
+        const QStringList expected = {"T",    "k.A.", "1999", "R",    "k.A.",
+                                      "k.A.", "k.A.", "k.A.", "k.A.", "k.A.",
+                                      "k.A.", "k.A.", "98",   "1214", "http://h/b/c.jpg",
+                                      "x"};
         QCOMPARE(QStringList(column->begin(), column->end()), expected);
         QCOMPARE(detailValues(ProductAnswer(Answer))[RowJahr], QStringLiteral("2004"));
         QCOMPARE(detailValues(ProductAnswer(Answer))[RowFsk], QStringLiteral("0"));
@@ -142,7 +144,8 @@ private slots:
     {
         QCOMPARE(blanksEncoded(QStringLiteral("Der  Film 2")), QStringLiteral("Der%20%20Film%202"));
         QCOMPARE(requestUrl("Der%20Film", "DVD", "Large", accessPiece(), "http://127.0.0.1:9/suche"),
-                 QStringLiteral("http://127.0.0.1:9/suche?Keywords=Der%20Film&SearchIndex=DVD&ResponseGroup=Large"));
+                 QStringLiteral(
+                     "http://127.0.0.1:9/suche?Keywords=Der%20Film&SearchIndex=DVD&ResponseGroup=Large"));
         // The built-in pieces carry the plain values in this order, around them
         // an address of their own.
         const QString builtIn = requestUrl("Der%20Film", "DVD", "Large", accessPiece(), QString());

@@ -53,6 +53,8 @@ private slots:
         store::FilmRecord record = film(QStringLiteral("Der Film"), 1);
         record.Jahr = 1981;
         record.Fsk = 0;
+        record.Filmlaenge = 90;
+        record.Darsteller.fill(QStringLiteral("Bekannt"));
         record.Imagename = QStringLiteral("weg.jpg"); // missing file
         OpenDatabase db({film(QStringLiteral("Anderer"), 0), record});
         db.config.downloadDirectory = db.folder(QStringLiteral("Downloads"));
@@ -82,7 +84,9 @@ private slots:
         QCOMPARE(dialog.table()->topLevelItem(2)->text(2), QStringLiteral("1999"));
         QCOMPARE(dialog.table()->topLevelItem(13)->text(2), QStringLiteral("0"));
         QCOMPARE(dialog.table()->topLevelItem(11)->text(2), QStringLiteral("A8"));
-        QCOMPARE(ticked(dialog), (QStringList{"Jahr", "Coverdatei", "Beschreibung"}));
+        // "0" counts as not known, also when the hit has no rating either.
+        QCOMPARE(ticked(dialog),
+                 (QStringList{"Jahr", "Altersfreigabe nach JuschG", "Coverdatei", "Beschreibung"}));
         QCOMPARE(dialog.table()->topLevelItem(2)->background(1).color(), QColor(255, 255, 202));
 
         // A second detail replaces every value and the user's ticks.
@@ -90,7 +94,8 @@ private slots:
         detail(dialog, 0);
         QCOMPARE(dialog.table()->topLevelItem(2)->text(2), QStringLiteral("2004"));
         QCOMPARE(dialog.table()->topLevelItem(13)->text(2), QStringLiteral("1214"));
-        QCOMPARE(ticked(dialog), (QStringList{"Jahr", "Altersfreigabe nach JuschG", "Coverdatei", "Beschreibung"}));
+        QCOMPARE(ticked(dialog),
+                 (QStringList{"Jahr", "Altersfreigabe nach JuschG", "Coverdatei", "Beschreibung"}));
         QVERIFY(dialog.table()->topLevelItem(0)->background(1) == QBrush());
 
         dialog.table()->topLevelItem(0)->setCheckState(0, Qt::Checked);

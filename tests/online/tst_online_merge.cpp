@@ -53,7 +53,8 @@ private slots:
     {
         OpenDatabase db;
         store::FilmRecord record = film(QStringLiteral("Der Film"), 1);
-        QCOMPARE(currentColumn(record, db.database.imageFolder())[RowCover], QStringLiteral("Kein Cover vorhanden."));
+        QCOMPARE(currentColumn(record, db.database.imageFolder())[RowCover],
+                 QStringLiteral("Kein Cover vorhanden."));
         record.Imagename = QStringLiteral("fehlt.jpg");
         record.DescFile = QStringLiteral("da.rtf");
         QFile(db.imageFile(QStringLiteral("da.rtf"))).open(QIODevice::WriteOnly);
@@ -206,7 +207,8 @@ private slots:
         TakeOverInput input;
         input.recordIndex = 0;
         input.current = currentColumn(record, db.database.imageFolder());
-        input.online = onlineOf({{RowName, ".."}, {RowCover, "http://h/x.\\..\\..\\evil\x01"}, {RowBeschreibung, "b"}});
+        input.online =
+            onlineOf({{RowName, ".."}, {RowCover, "http://h/x.\\..\\..\\evil\x01"}, {RowBeschreibung, "b"}});
         input.ticked[RowName] = input.ticked[RowCover] = input.ticked[RowBeschreibung] = true;
         input.itemNumber = QStringLiteral("../../../../tmp/ausbruch-mit-langem-namen");
         input.downloadFolder = downloads;

@@ -38,7 +38,8 @@ class TestOnlineService : public QObject {
             loop.exec();
         if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
             qFatal("fimbrel-cli hangs or crashed");
-        return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
     }
     Run cli(const QStringList& args) { return cli(args, m_service.endpoint()); }
 
@@ -50,7 +51,8 @@ private slots:
         const QJsonArray hits = QJsonDocument::fromJson(run.out).array();
         QCOMPARE(hits.size(), 2);
         QCOMPARE(hits[0].toObject(), (QJsonObject{{"Titel", "Der Film"}, {"Artikelnummer", "B000TESTA1"}}));
-        QCOMPARE(hits[1].toObject()["Titel"].toString(), QStringLiteral("Der Film 2 & die Rückkehr: Teil 2?"));
+        QCOMPARE(hits[1].toObject()["Titel"].toString(),
+                 QStringLiteral("Der Film 2 & die Rückkehr: Teil 2?"));
         QCOMPARE(m_service.requests().last().rawQuery,
                  QByteArray("Keywords=Der%20Film&SearchIndex=DVD&ResponseGroup=Large"));
     }
@@ -106,7 +108,8 @@ private slots:
         QTest::addColumn<QString>("endpoint");
         QTest::addColumn<QString>("words");
         QTest::newRow("HTTP 500") << QString() << "Der Film";
-        QTest::newRow("nobody listening") << "http://127.0.0.1:1/suche" << "Der Film";
+        QTest::newRow("nobody listening") << "http://127.0.0.1:1/suche"
+                                          << "Der Film";
     }
     void failedDownloadsExitTwo()
     {
@@ -116,7 +119,8 @@ private slots:
                             endpoint.isEmpty() ? m_service.endpoint() : endpoint);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.startsWith(QLatin1String("fimbrel-cli: ")) && run.err.count('\n') == 1, qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(QLatin1String("fimbrel-cli: ")) && run.err.count('\n') == 1,
+                 qPrintable(run.err));
     }
 
     void cutOffAnswerKeepsWholeHits()
@@ -132,8 +136,8 @@ private slots:
         QVERIFY(cover.ok);
         QCOMPARE(cover.body, ProductService::coverBytes("B000TESTA1"));
 
-        const online::DownloadResult giant =
-            online::downloadUrl(QStringLiteral("http://127.0.0.1:%1/cover/riesig.jpg").arg(m_service.serverPort()));
+        const online::DownloadResult giant = online::downloadUrl(
+            QStringLiteral("http://127.0.0.1:%1/cover/riesig.jpg").arg(m_service.serverPort()));
         QVERIFY(!giant.ok);
         QVERIFY(giant.body.isEmpty());
         QVERIFY2(giant.error.contains(QLatin1String("20 MB")), qPrintable(giant.error));
@@ -141,7 +145,7 @@ private slots:
         const online::DownloadResult silent =
             online::downloadUrl(m_service.endpoint() + QStringLiteral("?Keywords=stumm"), 300);
         QVERIFY(!silent.ok);
-        QVERIFY2(silent.error.startsWith(QLatin1String("Zeitüberschreitung")), qPrintable(silent.error));
+        QVERIFY2(silent.error.startsWith(QStringLiteral("Zeitüberschreitung")), qPrintable(silent.error));
     }
 };
 

@@ -72,14 +72,15 @@ OnlineSearchDialog::OnlineSearchDialog(QWidget* parent, ConfigT& config, store::
     m_results->setRootIsDecorated(false);
     m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_results->setToolTip(QStringLiteral("Klicken Sie mit der linken Maustaste Doppelt auf einen Eintrag um ihn einen "
-                                         "Abgleich mit ihren Daten zu ermöglichen."));
+    m_results->setToolTip(
+        QStringLiteral("Klicken Sie mit der linken Maustaste Doppelt auf einen Eintrag um ihn einen "
+                       "Abgleich mit ihren Daten zu ermöglichen."));
 
     m_daten = new QTreeWidget(this);
     m_daten->setObjectName(QStringLiteral("Daten"));
     m_daten->setColumnCount(3);
-    m_daten->setHeaderLabels(
-        {QStringLiteral("Beschreibung"), QStringLiteral("Ihre bisherigen Daten"), QStringLiteral("Daten von Amazon")});
+    m_daten->setHeaderLabels({QStringLiteral("Beschreibung"), QStringLiteral("Ihre bisherigen Daten"),
+                              QStringLiteral("Daten von Amazon")});
     m_daten->setRootIsDecorated(false);
     m_daten->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_daten->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,7 +115,8 @@ OnlineSearchDialog::OnlineSearchDialog(QWidget* parent, ConfigT& config, store::
     inner->setContentsMargins(8, 4, 8, 0);
     inner->addLayout(top);
     layout->addLayout(inner);
-    layout->addWidget(gradientBar(QStringLiteral("  Markieren Sie die zu Übernehmenden Daten mit einem Häckchen"), this));
+    layout->addWidget(
+        gradientBar(QStringLiteral("  Markieren Sie die zu Übernehmenden Daten mit einem Häckchen"), this));
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(8, 0, 8, 0);
     middle->addWidget(m_splitter, 1);
@@ -184,8 +186,10 @@ void OnlineSearchDialog::SetObjects(bool enabled)
 void OnlineSearchDialog::ownTextToggled(bool checked)
 {
     if (checked)
-        m_prompter.message({QStringLiteral("Es wird nicht empfohlen diese Funktion zu benutzen!"), {},
-                            platform::MessageKind::Confirmation, platform::Buttons::Ok});
+        m_prompter.message({QStringLiteral("Es wird nicht empfohlen diese Funktion zu benutzen!"),
+                            {},
+                            platform::MessageKind::Confirmation,
+                            platform::Buttons::Ok});
     m_suchtextLabel->setVisible(checked);
     m_suchtext->setVisible(checked);
     m_suchen->setVisible(checked);
@@ -216,7 +220,8 @@ void OnlineSearchDialog::AdvGlowButton4Click()
 }
 
 void OnlineSearchDialog::GetAmazonData(const QString& searchText, const QString& section,
-                                       const QString& responseGroup, const QString& encodedPiece, bool listMode)
+                                       const QString& responseGroup, const QString& encodedPiece,
+                                       bool listMode)
 {
     m_busy = true;
     SetObjects(false);
@@ -229,7 +234,7 @@ void OnlineSearchDialog::GetAmazonData(const QString& searchText, const QString&
         const ProductAnswer answer(body);
         if (listMode) {
             m_results->clear();
-            for (const Hit& hit : hitList(answer)) {
+            for (const Hit& hit : online::hitList(answer)) {
                 new QTreeWidgetItem(m_results, {hit.title, hit.itemNumber});
                 keepPainted();
             }

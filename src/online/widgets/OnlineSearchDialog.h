@@ -29,7 +29,8 @@ namespace online {
 class OnlineSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    OnlineSearchDialog(QWidget* parent, ConfigT& config, store::Database& database, platform::Prompter& prompter);
+    OnlineSearchDialog(QWidget* parent, ConfigT& config, store::Database& database,
+                       platform::Prompter& prompter);
 
     qint64 Tag = -1; // the record index of the entry
 
