@@ -3,6 +3,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CollectionGenerator.h"
 #include "cli/EntryExport.h"
+#include "cli/OnlineSearch.h"
 
 #include "store/Conversion.h"
 #include "store/DatabaseCheck.h"
@@ -45,6 +46,7 @@ const char Usage[] =
     "  fimbrel-cli convert OLD NEW [--password-stdin]\n"
     "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--cover-size WxH]\n"
     "                          [--layout 1|2|3] [--force]\n"
+    "  fimbrel-cli online-search TEXT | --detail ARTIKELNUMMER   (Adresse aus FIMBREL_SEARCH_URL)\n"
     "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler, 3 Passwort fehlt oder falsch.\n";
 
 QTextStream& errorStream()
@@ -450,6 +452,24 @@ int convert(const QString& oldPath, const QString& newPath, const CliArguments& 
     return Success;
 }
 
+// The hit list of a search text, or with --detail the online column of one
+// item number, as JSON. A failed download is exit 2; an answer without hits
+// is an empty list or a column of "k.A.", as the dialog shows it.
+int onlineSearch(const CliArguments& args)
+{
+    const bool detail = args.isSet(QStringLiteral("detail"));
+    if (detail ? !args.positionalArguments().isEmpty() : args.positionalArguments().isEmpty())
+        throw CliError{Failure, QStringLiteral("Genau einen Suchtext oder --detail ARTIKELNUMMER angeben.\n")
+                                    + QLatin1String(Usage)};
+    const OnlineSearchOutput output = detail ? onlineDetail(args.value(QStringLiteral("detail")))
+                                             : onlineHitList(args.positionalArguments().join(QLatin1Char(' ')));
+    if (!output.ok)
+        throw CliError{Failure, output.error};
+    std::fwrite(output.json.constData(), 1, output.json.size(), stdout);
+    std::fflush(stdout);
+    return Success;
+}
+
 QList<CliArguments::Option> optionsOf(const QString& command)
 {
     QList<CliArguments::Option> options;
@@ -466,6 +486,8 @@ QList<CliArguments::Option> optionsOf(const QString& command)
         options.append({QStringLiteral("raw-dates")});
         options.append({QStringLiteral("descriptions"), true});
     }
+    if (command == QLatin1String("online-search"))
+        options.append({QStringLiteral("detail"), true});
     if (command == QLatin1String("generate")) {
         for (const char* name : {"count", "seed", "descriptions", "covers", "layout", "cover-size"})
             options.append({QString::fromLatin1(name), true});
@@ -477,7 +499,7 @@ QList<CliArguments::Option> optionsOf(const QString& command)
 int run(const QStringList& arguments)
 {
     const QString command = arguments.value(1);
-    const QStringList known = {"info", "export", "check", "generate", "convert"};
+    const QStringList known = {"info", "export", "check", "generate", "convert", "online-search"};
     if (!known.contains(command)) {
         errorStream() << Usage;
         errorStream().flush();
@@ -498,6 +520,8 @@ int run(const QStringList& arguments)
             throw CliError{Failure, QStringLiteral("convert braucht die alte und die neue Datei.\n") + QLatin1String(Usage)};
         return convert(args.positionalArguments().at(0), args.positionalArguments().at(1), args);
     }
+    if (command == QLatin1String("online-search"))
+        return onlineSearch(args);
     if (args.positionalArguments().size() != 1)
         throw CliError{Failure,
                        QStringLiteral("Genau eine Datenbankdatei angeben.\n") + QLatin1String(Usage)};

@@ -24,6 +24,7 @@
 #include "browser/widgets/EntryListView.h"
 #include "browser/widgets/SearchPanel.h"
 #include "editing/widgets/EditingCommands.h"
+#include "online/widgets/OnlineSearchCommand.h"
 #include "store/Database.h"
 #include "store/RecoveryRecords.h"
 #include "store/widgets/ConversionProgressBox.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(platform::Prompter& prompter, QWidget* parent)
     m_browser = new browser::EntryBrowser(m_config, *m_database, *m_browserShell, this);
     m_editing =
         std::make_unique<editing::EditingCommands>(this, m_config, *m_database, *m_browser, m_prompter);
+    m_online = std::make_unique<online::OnlineSearchCommand>(this, m_config, *m_database, *m_browser, m_prompter);
 
     buildBrowserPanel();
     buildConversionBox();
@@ -178,6 +180,8 @@ void MainWindow::connectCommands()
     editingCommand(m_actions.Nichtverliehen1, &editing::EditingCommands::Nichtverliehen1Click);
     guarded(m_actions.Datenbanksortieren1, &MainWindow::Datenbanksortieren1Click);
     guarded(m_actions.Eigenschaften1, &MainWindow::Eigenschaften1Click);
+    connect(m_actions.OnlineInfoSuche1, &QAction::triggered, this,
+            [this] { platform::runGuarded(m_prompter, [this] { m_online->OnlineInfoSuche1Click(); }); });
 
     // F1 opens the user guide: at the highlighted menu item's help context
     // inside a menu, at the start page elsewhere.

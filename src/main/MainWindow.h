@@ -22,6 +22,9 @@ class DetailsController;
 class EntryBrowser;
 class SearchPanel;
 }
+namespace online {
+class OnlineSearchCommand;
+}
 namespace editing {
 class EditingCommands;
 }
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<MainBrowserShell> m_browserShell;
     browser::EntryBrowser* m_browser = nullptr;
     std::unique_ptr<editing::EditingCommands> m_editing;
+    std::unique_ptr<online::OnlineSearchCommand> m_online;
     QGroupBox* m_conversionBox = nullptr;
     bool m_closeAccepted = false;
     StatusPanels* m_status = nullptr;
