@@ -195,7 +195,9 @@ void CoverGallery::fitColumns()
 {
     // Seven columns fill the width; a narrow window keeps the thumbnail
     // size and scrolls sideways rather than shrinking the pictures.
-    const int available = viewport()->width() - 1;
+    // (One pixel per column to spare: the view wraps a row that fills the
+    // width exactly.)
+    const int available = viewport()->width() - Columns;
     const int cell = qMax(m_size + Spacing, available / Columns);
     setGridSize(QSize(cell, m_size + Spacing));
 }
