@@ -203,7 +203,7 @@ void TestGallery::viewSelectsAndReportsDoubleClick()
                    picture(name[2] == 'b' ? "bmp" : "jpeg", 30, 30));
 
     browser::CoverGallery gallery(config, database);
-    gallery.resize(800, 400);
+    gallery.resize(1200, 400); // room for seven columns of 150 pixels
     gallery.show();
     QSignalSpy finished(&gallery.galleryModel().loader(), &browser::ThumbnailLoader::finished);
     gallery.reloadGallery(QStringLiteral("*.*"));
