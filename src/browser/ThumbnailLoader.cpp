@@ -65,6 +65,14 @@ QImage decodeThumbnail(const QString& path, int size)
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
+QString ThumbnailLoader::cacheKey(const QString& path, int size)
+{
+    const QFileInfo info(path);
+    return path + QLatin1Char('\n') + QString::number(size) + QLatin1Char('\n')
+           + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n')
+           + QString::number(info.size());
+}
+
 struct ThumbnailLoader::Queue {
     QMutex mutex;
     quint64 generation = 0;
@@ -78,7 +86,7 @@ namespace {
 
 class DecodeWorker : public QRunnable {
 public:
-    using Deliver = std::function<void(quint64, int, QImage)>;
+    using Deliver = std::function<void(quint64, int, QImage, QString)>;
     using Next = std::function<bool(quint64&, int&, QString&, int&)>;
     DecodeWorker(Next next, Deliver deliver)
         : m_next(std::move(next))
@@ -91,8 +99,12 @@ public:
         int row = -1;
         QString path;
         int size = 0;
-        while (m_next(generation, row, path, size))
-            m_deliver(generation, row, decodeThumbnail(path, size));
+        while (m_next(generation, row, path, size)) {
+            // The key before the decode: a file changed meanwhile is decoded
+            // again at the next visit rather than kept under its new key.
+            QString key = ThumbnailLoader::cacheKey(path, size);
+            m_deliver(generation, row, decodeThumbnail(path, size), std::move(key));
+        }
     }
 
 private:
@@ -142,11 +154,9 @@ void ThumbnailLoader::load(const QString& folder, const QStringList& names, int 
         Row& row = m_rows[i];
         row.path = base + names.at(i);
         paths[i] = row.path;
-        const QFileInfo info(row.path);
-        row.cacheKey = row.path + QLatin1Char('\n') + QString::number(size) + QLatin1Char('\n')
-                       + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n')
-                       + QString::number(info.size());
-        const auto cached = m_cache.constFind(row.cacheKey);
+        // The first visit looks at no file here: the workers find the keys.
+        const auto cached =
+            m_cache.isEmpty() ? m_cache.constEnd() : m_cache.constFind(cacheKey(row.path, size));
         if (cached != m_cache.constEnd()) {
             row.image = *cached;
             row.failed = cached->isNull();
@@ -192,9 +202,12 @@ void ThumbnailLoader::startWorkers()
     };
     // Delivered through the event loop of the loader's thread; a loader
     // destroyed meanwhile takes nothing (the context object is gone).
-    auto deliver = [this](quint64 generation, int row, QImage image) {
+    auto deliver = [this](quint64 generation, int row, QImage image, QString key) {
         QMetaObject::invokeMethod(
-            this, [this, generation, row, image = std::move(image)] { take(generation, row, image); },
+            this,
+            [this, generation, row, image = std::move(image), key = std::move(key)] {
+                take(generation, row, image, key);
+            },
             Qt::QueuedConnection);
     };
     const int workers = qMax(1, m_pool.maxThreadCount());
@@ -210,7 +223,7 @@ void ThumbnailLoader::prefer(int row)
     m_queue->pending.push_front(row);
 }
 
-void ThumbnailLoader::take(quint64 generation, int row, const QImage& image)
+void ThumbnailLoader::take(quint64 generation, int row, const QImage& image, const QString& key)
 {
     if (generation != m_generation || row < 0 || row >= rowCount() || m_rows[row].done)
         return;
@@ -218,7 +231,7 @@ void ThumbnailLoader::take(quint64 generation, int row, const QImage& image)
     target.image = image;
     target.failed = image.isNull();
     target.done = true;
-    m_cache.insert(target.cacheKey, image);
+    m_cache.insert(key, image);
     ++m_doneCount;
     emit decoded(row);
     if (allDone())

@@ -54,6 +54,10 @@ public:
     int doneCount() const { return m_doneCount; }
     bool allDone() const { return m_doneCount == rowCount(); }
 
+    // What the cache knows a thumbnail by: path, size, modification time
+    // and file size.
+    static QString cacheKey(const QString& path, int size);
+
     // Worker threads; two by default (the decode is CPU-bound).
     void setThreads(int threads) { m_pool.setMaxThreadCount(threads); }
 
@@ -65,12 +69,11 @@ private:
     struct Queue;
     struct Row {
         QString path;
-        QString cacheKey;
         QImage image;
         bool done = false;
         bool failed = false;
     };
-    void take(quint64 generation, int row, const QImage& image);
+    void take(quint64 generation, int row, const QImage& image, const QString& key);
     void startWorkers();
 
     std::shared_ptr<Queue> m_queue;

@@ -203,13 +203,23 @@ void TestGallery::viewSelectsAndReportsDoubleClick()
                    picture(name[2] == 'b' ? "bmp" : "jpeg", 30, 30));
 
     browser::CoverGallery gallery(config, database);
-    gallery.resize(800, 400);
+    gallery.resize(1200, 400); // room for seven columns of 150 pixels
     gallery.show();
     QSignalSpy finished(&gallery.galleryModel().loader(), &browser::ThumbnailLoader::finished);
     gallery.reloadGallery(QStringLiteral("*.*"));
     QCOMPARE(gallery.thumbnailSize(), 150);
     QCOMPARE(gallery.model()->rowCount(), 2);
     QVERIFY(finished.wait(5000) || gallery.galleryModel().loader().allDone());
+
+    // Seven columns in a row.
+    for (int i = 0; i < 12; ++i)
+        writeBytes(database.imageFolder() + QStringLiteral("z%1.jpg").arg(i), picture("jpeg", 30, 30));
+    gallery.reloadGallery(QStringLiteral("*.*"));
+    gallery.doItemsLayout();
+    QCOMPARE(gallery.visualRect(gallery.model()->index(6, 0)).top(),
+             gallery.visualRect(gallery.model()->index(0, 0)).top());
+    QVERIFY(gallery.visualRect(gallery.model()->index(7, 0)).top()
+            > gallery.visualRect(gallery.model()->index(0, 0)).top());
 
     gallery.selectThumbnail(QStringLiteral("b.bmp"));
     QCOMPARE(gallery.currentIndex().row(), 1);

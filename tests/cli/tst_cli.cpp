@@ -4,6 +4,7 @@
 #include "store/VersionProbe.h"
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,6 +268,23 @@ private slots:
         QCOMPARE(contents(path).size(), 4 * store::RecordSize);
         QCOMPARE(cli({"generate", path}).exitCode, 2); // no --count
         QCOMPARE(cli({"generate", path, "--count", "-1", "--force"}).exitCode, 2);
+    }
+
+    void generateCoverSize()
+    {
+        const QString path = m_dir.filePath("gross.fmz");
+        QCOMPARE(cli({"generate", path, "--count", "2", "--covers", "2", "--cover-size", "500x700"}).exitCode,
+                 0);
+        const QDir folder(m_dir.filePath("gross (Image Folder)"));
+        const QStringList covers = folder.entryList(QDir::Files);
+        QVERIFY(!covers.isEmpty());
+        QCOMPARE(QImage(folder.filePath(covers.first())).size(), QSize(500, 700));
+        for (const char* wrong : {"500", "0x10", "ax700", "5000x10"}) {
+            const Run refused =
+                cli({"generate", m_dir.filePath("falsch.fmz"), "--count", "1", "--cover-size", wrong});
+            QCOMPARE(refused.exitCode, 2);
+            QVERIFY(refused.err.contains("--cover-size"));
+        }
     }
 
     // The fixture was written by a separate implementation of the layout.

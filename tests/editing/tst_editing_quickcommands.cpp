@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QSpinBox>
 #include <QTest>
@@ -119,6 +120,7 @@ private slots:
     void readMediumWithoutDrive();
     void readMediumAppendsTickedRows();
     void readMediumCancelWritesNothing();
+    void driveBoxRefillsOnlyWhenEntered();
 };
 
 // clang-format off
@@ -386,6 +388,34 @@ void TestQuickCommands::readMediumCancelWritesNothing()
 
     QCOMPARE(c.count(), 1);
     QVERIFY(!c.database.isChanged());
+}
+
+void TestQuickCommands::driveBoxRefillsOnlyWhenEntered()
+{
+    Catalogue c({film("Eins", 1)});
+    const QString disc = makeDisc(c.dir.filePath("DISC/"), {"Film.avi"});
+    qputenv("FIMBREL_MEDIA_ROOTS", disc.toLocal8Bit());
+    editing::AddMediumDialog dialog(nullptr, c.database);
+    dialog.fillDrives();
+    QComboBox* box = dialog.driveBox();
+    box->setCurrentIndex(1);
+
+    // The list closing gives the focus back: the choice stays.
+    QFocusEvent fromPopup(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(box, &fromPopup);
+    QCOMPARE(box->currentIndex(), 1);
+    QFocusEvent reactivated(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(box, &reactivated);
+    QCOMPARE(box->currentIndex(), 1);
+
+    // Entered anew: a disc put in meanwhile shows up, the first item chosen.
+    const QString second = makeDisc(c.dir.filePath("ZWEI/"), {"B.avi"});
+    qputenv("FIMBREL_MEDIA_ROOTS", (disc + ":" + second).toLocal8Bit());
+    QFocusEvent entered(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &entered);
+    qunsetenv("FIMBREL_MEDIA_ROOTS");
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(box->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestQuickCommands)

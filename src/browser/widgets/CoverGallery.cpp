@@ -17,6 +17,7 @@ namespace {
 
 constexpr int Columns = 7;
 constexpr int Spacing = 6;
+constexpr int ScrollWidth = 16;
 constexpr int DefaultThumbnailSize = 120;
 
 // Paints the thumbnail only (captions are off): centred in its cell, a thin
@@ -139,7 +140,7 @@ CoverGallery::CoverGallery(const ConfigT& config, const store::Database& databas
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setFixedWidth(16);
+    verticalScrollBar()->setFixedWidth(ScrollWidth);
     verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { background: black; }"));
     setMouseTracking(false);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -195,7 +196,9 @@ void CoverGallery::fitColumns()
 {
     // Seven columns fill the width; a narrow window keeps the thumbnail
     // size and scrolls sideways rather than shrinking the pictures.
-    const int available = viewport()->width() - 1;
+    // The layout keeps room for the vertical scroll bar (16 pixels) even
+    // while none is shown, and wraps a row that fills the rest exactly.
+    const int available = viewport()->width() - ScrollWidth - Columns;
     const int cell = qMax(m_size + Spacing, available / Columns);
     setGridSize(QSize(cell, m_size + Spacing));
 }

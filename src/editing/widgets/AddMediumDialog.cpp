@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -164,8 +165,13 @@ int AddMediumDialog::AdvGlowButton1Click()
 bool AddMediumDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // ComboBoxEx1Enter: a disc put in since the last look shows up.
-    if (watched == m_drives && event->type() == QEvent::FocusIn && !m_searching)
-        fillDrives();
+    // Not when the box's own list closes or the window is activated again:
+    // the focus only comes back then, and a choice just made must stay.
+    if (watched == m_drives && event->type() == QEvent::FocusIn && !m_searching) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            fillDrives();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
