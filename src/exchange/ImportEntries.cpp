@@ -154,8 +154,22 @@ std::optional<bool> flagOf(const QString& text)
     return std::nullopt;
 }
 
+// Digits at [from, from + count) of text, or -1.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (i >= text.size() || !text[i].isDigit())
+            return -1;
+        value = value * 10 + text[i].digitValue();
+    }
+    return value;
+}
+
 // ISO 8601 as our export writes it, a German date, or the stored OLE
-// number of an export with raw dates. Empty is 0, no date.
+// number of an export with raw dates. Empty is 0, no date. The text is
+// wall time as stored, so it is read without a time zone (which would
+// also be slow: every QDateTime in local time asks the zone rules).
 std::optional<double> dateOf(const QString& text)
 {
     const QString t = text.trimmed();
@@ -165,13 +179,30 @@ std::optional<double> dateOf(const QString& text)
     const double raw = t.toDouble(&ok);
     if (ok)
         return std::isfinite(raw) ? std::optional<double>(raw) : std::nullopt;
-    for (const char* format : {"yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd.MM.yyyy",
-                               "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm"}) {
-        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
-        if (dt.isValid())
-            return platform::toOleDate(dt.date(), dt.time());
+    QDate date;
+    QString rest;
+    if (t.size() >= 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+        date = QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+        rest = t.mid(10);
+        if (rest.startsWith(QLatin1Char('T')))
+            rest.remove(0, 1);
+    } else if (t.size() >= 10 && t[2] == QLatin1Char('.') && t[5] == QLatin1Char('.')) {
+        date = QDate(digitsAt(t, 6, 4), digitsAt(t, 3, 2), digitsAt(t, 0, 2));
+        rest = t.mid(10).trimmed();
     }
-    return std::nullopt;
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (!rest.isEmpty()) {
+        const int h = digitsAt(rest, 0, 2), m = digitsAt(rest, 3, 2);
+        const int sec = rest.size() >= 8 ? digitsAt(rest, 6, 2) : 0;
+        const int ms = rest.size() >= 12 && rest[8] == QLatin1Char('.') ? digitsAt(rest, 9, 3) : 0;
+        const qsizetype length = rest.size() >= 12 ? 12 : rest.size() >= 8 ? 8 : 5;
+        time = QTime(h, m, sec, ms);
+        if (!time.isValid() || rest.size() != length || rest[2] != QLatin1Char(':'))
+            return std::nullopt;
+    }
+    return platform::toOleDate(date, time);
 }
 
 int unencodable(const QString& text)

@@ -160,13 +160,17 @@ private slots:
             entry(7, {{"Name", "Solaris"}, {"Imagename", "taken.jpg"}, {"DescFile", "../x.rtf"}}),
             entry(8, {{"Name", "Gone"}, {"InUse", "false"}}),
             entry(9, {{"Name", ""}}),
+            entry(10, {{"Name", "Datum"},
+                       {"GetOutAt", "05.03.2024 10:30"},
+                       {"LastView", "2024-03-05T23:59:59.250"}}),
+            entry(11, {{"Name", "Kein Datum"}, {"LastView", "2024-02-30"}}),
         };
         TargetState target;
         target.highestNr = 12;
         target.sideFileNames.insert("taken.jpg");
         ImportReport report;
         const QList<store::FilmRecord> records = buildRecords(entries, target, 4000.5, report);
-        QCOMPARE(records.size(), 3);
+        QCOMPARE(records.size(), 4);
         const store::FilmRecord& alien = records.at(0);
         QCOMPARE(alien.Nr, 13);
         QCOMPARE(alien.Jahr, 1979);
@@ -179,13 +183,16 @@ private slots:
         QCOMPARE(records.at(2).Nr, 41); // after the highest, the imported ones included
         QVERIFY(records.at(2).Imagename.isEmpty());
         QVERIFY(records.at(2).DescFile.isEmpty());
-        QCOMPARE(target.highestNr, 41);
-        QCOMPARE(report.skippedRows(), 5);
+        QCOMPARE(records.at(3).GetOutAt, 45356.4375);
+        QCOMPARE(records.at(3).LastView, 45356.0 + 86399.25 / 86400.0);
+        QCOMPARE(target.highestNr, 42);
+        QCOMPARE(report.skippedRows(), 6);
         const QString text = report.text();
-        QVERIFY2(text.startsWith("3 Einträge hinzugefügt.\n5 Zeilen übersprungen:\n"), qPrintable(text));
+        QVERIFY2(text.startsWith("4 Einträge hinzugefügt.\n6 Zeilen übersprungen:\n"), qPrintable(text));
         for (const char* line :
              {"  kein Name: Zeilen 3, 9", "  \"Jahr\" ist keine ganze Zahl: Zeile 4",
-              "  Nr ist nicht größer als 0: Zeile 5", "  gelöschter Eintrag (InUse false): Zeile 8",
+              "  Nr ist nicht größer als 0: Zeile 5", "  \"LastView\" ist kein Datum: Zeile 11",
+              "  gelöschter Eintrag (InUse false): Zeile 8",
               "1 Zeichen außerhalb von Windows-1252 durch \"?\" ersetzt.",
               "  Imagename gehört schon einem anderen Eintrag, nicht übernommen: Zeile 7",
               "  DescFile ist kein Dateiname im Bildordner, nicht übernommen: Zeile 7"})
