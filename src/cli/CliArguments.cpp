@@ -50,8 +50,10 @@ void CliArguments::parse(const QStringList& arguments)
         }
         if (equals >= 0) {
             m_values.insert(name, argument.mid(equals + 1));
+            m_all[name].append(m_values.value(name));
         } else if (i + 1 < arguments.size()) {
             m_values.insert(name, arguments.at(++i));
+            m_all[name].append(m_values.value(name));
         } else {
             throw ArgumentError(QStringLiteral("Bei der Option --%1 fehlt der Wert.").arg(name));
         }
@@ -61,6 +63,11 @@ void CliArguments::parse(const QStringList& arguments)
 bool CliArguments::isSet(const QString& name) const
 {
     return m_values.contains(name);
+}
+
+QStringList CliArguments::values(const QString& name) const
+{
+    return m_all.value(name);
 }
 
 QString CliArguments::value(const QString& name) const

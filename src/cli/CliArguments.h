@@ -36,6 +36,7 @@ public:
 
     bool isSet(const QString& name) const;
     QString value(const QString& name) const; // the last one given
+    QStringList values(const QString& name) const; // every one given, in order
     bool helpRequested() const { return m_help; }
     QStringList positionalArguments() const { return m_positional; }
 
@@ -44,6 +45,7 @@ private:
 
     QList<Option> m_options;
     QHash<QString, QString> m_values;
+    QHash<QString, QStringList> m_all;
     QStringList m_positional;
     bool m_help = false;
 };

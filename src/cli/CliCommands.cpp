@@ -5,6 +5,10 @@
 #include "cli/EntryExport.h"
 #include "cli/OnlineSearch.h"
 
+#include "exchange/CollectionFile.h"
+#include "exchange/CsvReader.h"
+#include "exchange/DatabaseImport.h"
+
 #include "store/Conversion.h"
 #include "store/DatabaseCheck.h"
 #include "store/DatabaseWriter.h"
@@ -16,6 +20,7 @@
 
 #include "platform/FileError.h"
 #include "platform/FileIo.h"
+#include "platform/OleDate.h"
 #include "platform/VersionMarker.h"
 
 #include <QFile>
@@ -42,12 +47,14 @@ const char Usage[] =
     "  fimbrel-cli info DB [--format text|json] [--password-stdin]\n"
     "  fimbrel-cli export DB [--format json|csv] [--all] [--raw-dates] [--descriptions text|html]\n"
     "                        [--password-stdin]\n"
+    "  fimbrel-cli import SOURCE DB [--format csv|tellico] [--map FELD=SPALTE ...] [--password-stdin]\n"
     "  fimbrel-cli check DB\n"
     "  fimbrel-cli convert OLD NEW [--password-stdin]\n"
     "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--cover-size WxH]\n"
     "                          [--layout 1|2|3] [--force]\n"
     "  fimbrel-cli online-search TEXT | --detail ARTIKELNUMMER   (Adresse aus FIMBREL_SEARCH_URL)\n"
-    "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler, 3 Passwort fehlt oder falsch.\n";
+    "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler (import: nichts hinzugefügt), 3 Passwort fehlt\n"
+    "oder falsch.\n";
 
 QTextStream& errorStream()
 {
@@ -289,6 +296,70 @@ int exportEntries(const QString& path, const CliArguments& args)
     return Success;
 }
 
+// Appends the entries of a CSV file or a collection file to DB (created
+// when missing). The report goes to standard error; entries added with rows
+// skipped is still success, nothing added is a failure.
+int importEntries(const QString& source, const QString& path, const CliArguments& args)
+{
+    QString format = args.value(QStringLiteral("format"));
+    if (!format.isEmpty() && format != QLatin1String("csv") && format != QLatin1String("tellico"))
+        throw CliError{Failure, QStringLiteral("Unbekanntes Format: %1 (csv oder tellico)").arg(format)};
+    requireRegularFile(source);
+    requireRegularFile(path);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw platform::FileError::fromErrno(source);
+    const QByteArray bytes = in.readAll();
+    if (format.isEmpty())
+        format = exchange::looksLikeZip(bytes) || exchange::looksLikeXml(bytes) ? QStringLiteral("tellico")
+                                                                                 : QStringLiteral("csv");
+    const QStringList mapItems = args.values(QStringLiteral("map"));
+    if (!mapItems.isEmpty() && format != QLatin1String("csv"))
+        throw CliError{Failure, QStringLiteral("--map gilt nur für CSV-Dateien.")};
+
+    // The password comes first: a refused database reads no source further.
+    if (QFileInfo::exists(path)) {
+        refuseOldLayout(path, fileVersion(path));
+        const store::WorkingCopy file(path, store::WorkingCopy::Mode::ReadOnly);
+        const store::HeaderScanResult header = store::scanHeaders(file, store::Propertys());
+        if (requireAccess(header.props, args.isSet("password-stdin")) != store::FullAccess)
+            throw CliError{PasswordRefused, QStringLiteral("Zum Importieren ist das VOLLZUGRIFF - Passwort nötig.")};
+    }
+
+    exchange::ImportReport report;
+    QList<exchange::SourceEntry> entries;
+    if (format == QLatin1String("csv")) {
+        const exchange::CsvTable table = exchange::readCsv(bytes);
+        if (table.header.isEmpty())
+            throw CliError{Failure, QStringLiteral("%1: keine Kopfzeile, nichts gelesen.").arg(source)};
+        exchange::ColumnMap map = exchange::guessColumns(table.header);
+        if (const QString bad = exchange::applyMapItems(map, table.header, mapItems); !bad.isEmpty())
+            throw CliError{Failure, bad};
+        if (!map.contains(QStringLiteral("Name")))
+            throw CliError{Failure, QStringLiteral("%1: keine Spalte für den Namen gefunden; mit --map Name=SPALTE "
+                                                   "angeben.").arg(source)};
+        if (table.unclosedQuoteLine > 0)
+            report.skip(QStringLiteral("Anführungszeichen nicht geschlossen, Rest der Datei nicht gelesen"),
+                        table.unclosedQuoteLine);
+        entries = exchange::entriesFromTable(table, map);
+    } else {
+        const exchange::CollectionRead read = exchange::looksLikeZip(bytes)
+            ? exchange::readCollectionZip(bytes)
+            : exchange::readCollectionXml(bytes, QFileInfo(source).absolutePath());
+        if (!read.error.isEmpty())
+            throw CliError{Failure, QStringLiteral("%1: %2").arg(source, read.error)};
+        entries = read.entries;
+    }
+
+    exchange::FileImportOptions options;
+    options.programVersion = platform::ownFileVersion();
+    options.now = platform::oleNow();
+    exchange::importIntoDatabaseFile(path, entries, options, report);
+    errorStream() << report.text() << '\n';
+    errorStream().flush();
+    return report.added() > 0 ? Success : Failure;
+}
+
 int check(const QString& path)
 {
     requireRegularFile(path);
@@ -481,6 +552,11 @@ QList<CliArguments::Option> optionsOf(const QString& command)
     }
     if (command == QLatin1String("convert"))
         options.append({QStringLiteral("password-stdin")});
+    if (command == QLatin1String("import")) {
+        options.append({QStringLiteral("format"), true});
+        options.append({QStringLiteral("map"), true});
+        options.append({QStringLiteral("password-stdin")});
+    }
     if (command == QLatin1String("export")) {
         options.append({QStringLiteral("all")});
         options.append({QStringLiteral("raw-dates")});
@@ -499,7 +575,7 @@ QList<CliArguments::Option> optionsOf(const QString& command)
 int run(const QStringList& arguments)
 {
     const QString command = arguments.value(1);
-    const QStringList known = {"info", "export", "check", "generate", "convert", "online-search"};
+    const QStringList known = {"info", "export", "import", "check", "generate", "convert", "online-search"};
     if (!known.contains(command)) {
         errorStream() << Usage;
         errorStream().flush();
@@ -522,6 +598,12 @@ int run(const QStringList& arguments)
     }
     if (command == QLatin1String("online-search"))
         return onlineSearch(args);
+    if (command == QLatin1String("import")) {
+        if (args.positionalArguments().size() != 2)
+            throw CliError{Failure, QStringLiteral("import braucht die Quelle und die Datenbankdatei.\n")
+                                        + QLatin1String(Usage)};
+        return importEntries(args.positionalArguments().at(0), args.positionalArguments().at(1), args);
+    }
     if (args.positionalArguments().size() != 1)
         throw CliError{Failure,
                        QStringLiteral("Genau eine Datenbankdatei angeben.\n") + QLatin1String(Usage)};

@@ -1,0 +1,513 @@
+#include "exchange/ImportEntries.h"
+
+#include "editing/EntryEditing.h"
+
+#include "platform/OleDate.h"
+#include "platform/Win1252.h"
+#include "store/SideFiles.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace exchange {
+
+namespace {
+
+const QString ActorColumn = QStringLiteral("Darsteller");
+const QString DescriptionColumn = QStringLiteral("Beschreibung");
+
+enum class Kind { Text, Number, Flag, Date };
+
+const QHash<QString, Kind>& fieldKinds()
+{
+    static const QHash<QString, Kind> kinds = [] {
+        QHash<QString, Kind> k;
+        for (const char* name : {"Name", "Genre", "GetOutTo", "Format", "Regisseur", "Imagename", "ErrorDesc",
+                                 "Reserve", "Herkunft", "Quelle", "DescFile"})
+            k.insert(QString::fromLatin1(name), Kind::Text);
+        for (int i = 1; i <= store::ActorSlots; ++i)
+            k.insert(ActorColumn + QString::number(i), Kind::Text);
+        for (const char* name :
+             {"Nr", "TotalView", "ErrorCount", "Jahr", "Filmlaenge", "Fsk", "DiscCount", "Note"})
+            k.insert(QString::fromLatin1(name), Kind::Number);
+        for (const char* name : {"GetOut", "Stereo", "Dolby", "Audio", "Subtitles", "InUse"})
+            k.insert(QString::fromLatin1(name), Kind::Flag);
+        for (const char* name : {"LastView", "GetOutAt"})
+            k.insert(QString::fromLatin1(name), Kind::Date);
+        return k;
+    }();
+    return kinds;
+}
+
+// "Länge (Min.)" -> "laenge": header texts compared without case, umlauts,
+// spaces, punctuation and a unit in parentheses.
+QString normalized(const QString& header)
+{
+    static const QRegularExpression unit(QStringLiteral("\\([^)]*\\)"));
+    QString out;
+    for (QChar c : QString(header).remove(unit).toLower()) {
+        switch (c.unicode()) {
+        case 0xE4:
+            out += QLatin1String("ae");
+            break;
+        case 0xF6:
+            out += QLatin1String("oe");
+            break;
+        case 0xFC:
+            out += QLatin1String("ue");
+            break;
+        case 0xDF:
+            out += QLatin1String("ss");
+            break;
+        default:
+            if (c.isLetterOrNumber())
+                out += c;
+        }
+    }
+    return out;
+}
+
+const QHash<QString, QString>& aliases()
+{
+    static const QHash<QString, QString> map = [] {
+        QHash<QString, QString> m;
+        auto add = [&m](const char* field, std::initializer_list<const char*> names) {
+            for (const char* name : names)
+                m.insert(QString::fromLatin1(name), QString::fromLatin1(field));
+        };
+        add("Name", {"titel", "title", "filmtitel", "film", "originaltitel"});
+        add("Nr", {"nummer", "number", "no", "mediennr", "mediennummer", "nrmedium"});
+        add("Genre", {"genres", "kategorie", "category"});
+        add("Jahr", {"year", "erscheinungsjahr", "releaseyear", "produktionsjahr"});
+        add("Regisseur", {"regie", "director", "directors"});
+        add("Darsteller", {"schauspieler", "actor", "actors", "cast", "besetzung"});
+        add("Filmlaenge", {"laenge", "laufzeit", "dauer", "length", "runtime", "runningtime", "minuten"});
+        add("Fsk", {"altersfreigabe", "freigabe", "agerating", "certification"});
+        add("Note", {"bewertung", "rating", "wertung"});
+        add("Format", {"medium", "medientyp", "media"});
+        add("GetOut", {"verliehen", "loaned", "lent"});
+        add("GetOutTo", {"verliehenan", "ausgeliehenan", "borrower", "entleiher"});
+        add("GetOutAt", {"verliehenam", "loandate"});
+        add("Herkunft", {"land", "country", "origin", "produktionsland"});
+        add("Quelle", {"source", "gekauftbei", "bezugsquelle"});
+        add("DiscCount", {"discs", "disks", "anzahldiscs", "scheiben"});
+        add("Subtitles", {"untertitel"});
+        add("Beschreibung", {"description", "inhalt", "plot", "handlung", "kommentar", "comments"});
+        return m;
+    }();
+    return map;
+}
+
+// The field a header names, or an empty text.
+QString fieldOfHeader(const QString& header)
+{
+    const QString key = normalized(header);
+    for (const QString& field : importFields())
+        if (normalized(field) == key)
+            return field;
+    if (key == QLatin1String("darsteller") || key == QLatin1String("beschreibung"))
+        return key == QLatin1String("darsteller") ? ActorColumn : DescriptionColumn;
+    if (const auto it = aliases().constFind(key); it != aliases().constEnd())
+        return *it;
+    // "Actor 3", "Schauspieler3"
+    qsizetype digits = key.size();
+    while (digits > 0 && key.at(digits - 1).isDigit())
+        --digits;
+    if (digits < key.size() && aliases().value(key.left(digits)) == ActorColumn) {
+        const int slot = key.mid(digits).toInt();
+        if (slot >= 1 && slot <= store::ActorSlots)
+            return ActorColumn + QString::number(slot);
+    }
+    return QString();
+}
+
+QString mapKeyForActor(const ColumnMap& map)
+{
+    // Several plain actor columns: the first is "Darsteller", the next
+    // ones take the slots.
+    for (int i = 1; i <= store::ActorSlots; ++i)
+        if (!map.contains(ActorColumn + QString::number(i)))
+            return ActorColumn + QString::number(i);
+    return QString();
+}
+
+std::optional<qint32> numberOf(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(value);
+}
+
+std::optional<bool> flagOf(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty() || t == QLatin1String("false") || t == QLatin1String("nein") || t == QLatin1String("no")
+        || t == QLatin1String("0") || t == QLatin1String("falsch"))
+        return false;
+    if (t == QLatin1String("true") || t == QLatin1String("ja") || t == QLatin1String("yes")
+        || t == QLatin1String("1") || t == QLatin1String("x") || t == QLatin1String("wahr"))
+        return true;
+    return std::nullopt;
+}
+
+// Digits at [from, from + count) of text, or -1.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (i >= text.size() || !text[i].isDigit())
+            return -1;
+        value = value * 10 + text[i].digitValue();
+    }
+    return value;
+}
+
+// ISO 8601 as our export writes it, a German date, or the stored OLE
+// number of an export with raw dates. Empty is 0, no date. The text is
+// wall time as stored, so it is read without a time zone (which would
+// also be slow: every QDateTime in local time asks the zone rules).
+std::optional<double> dateOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double raw = t.toDouble(&ok);
+    if (ok)
+        return std::isfinite(raw) ? std::optional<double>(raw) : std::nullopt;
+    QDate date;
+    QString rest;
+    if (t.size() >= 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+        date = QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+        rest = t.mid(10);
+        if (rest.startsWith(QLatin1Char('T')))
+            rest.remove(0, 1);
+    } else if (t.size() >= 10 && t[2] == QLatin1Char('.') && t[5] == QLatin1Char('.')) {
+        date = QDate(digitsAt(t, 6, 4), digitsAt(t, 3, 2), digitsAt(t, 0, 2));
+        rest = t.mid(10).trimmed();
+    }
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (!rest.isEmpty()) {
+        const int h = digitsAt(rest, 0, 2), m = digitsAt(rest, 3, 2);
+        const int sec = rest.size() >= 8 ? digitsAt(rest, 6, 2) : 0;
+        const int ms = rest.size() >= 12 && rest[8] == QLatin1Char('.') ? digitsAt(rest, 9, 3) : 0;
+        const qsizetype length = rest.size() >= 12 ? 12 : rest.size() >= 8 ? 8 : 5;
+        time = QTime(h, m, sec, ms);
+        if (!time.isValid() || rest.size() != length || rest[2] != QLatin1Char(':'))
+            return std::nullopt;
+    }
+    return platform::toOleDate(date, time);
+}
+
+int unencodable(const QString& text)
+{
+    return int(
+        std::count_if(text.begin(), text.end(), [](QChar c) { return !platform::cp1252::canEncode(c); }));
+}
+
+QStringList splitActors(const QString& cell)
+{
+    const QChar sep = cell.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+    QStringList names;
+    for (const QString& part : cell.split(sep)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+const QStringList& importFields()
+{
+    static const QStringList fields = [] {
+        QStringList f{"LastView", "TotalView", "Name",     "Nr",         "Genre",
+                      "GetOut",   "GetOutTo",  "GetOutAt", "ErrorCount", "Format",
+                      "Stereo",   "Dolby",     "Audio",    "Subtitles",  "Jahr"};
+        for (int i = 1; i <= store::ActorSlots; ++i)
+            f.append(ActorColumn + QString::number(i));
+        f << "Regisseur"
+          << "Filmlaenge"
+          << "Imagename"
+          << "Fsk"
+          << "ErrorDesc"
+          << "DiscCount"
+          << "Note"
+          << "InUse"
+          << "Reserve"
+          << "Herkunft"
+          << "Quelle"
+          << "DescFile" << DescriptionColumn;
+        return f;
+    }();
+    return fields;
+}
+
+ColumnMap guessColumns(const QStringList& header)
+{
+    ColumnMap map;
+    for (int column = 0; column < header.size(); ++column) {
+        QString field = fieldOfHeader(header.at(column));
+        if (field == ActorColumn && map.contains(ActorColumn))
+            field = mapKeyForActor(map);
+        if (!field.isEmpty() && !map.contains(field))
+            map.insert(field, column);
+    }
+    return map;
+}
+
+QString applyMapItems(ColumnMap& map, const QStringList& header, const QStringList& items)
+{
+    bool actorsReset = false;
+    for (const QString& item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return QStringLiteral("--map erwartet FELD=SPALTE, nicht \"%1\"").arg(item);
+        QString field = item.left(eq).trimmed();
+        const QString columnText = item.mid(eq + 1).trimmed();
+        const auto known = std::find_if(importFields().begin(), importFields().end(), [&](const QString& f) {
+            return f.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (field.compare(ActorColumn, Qt::CaseInsensitive) == 0) {
+            // The first "Darsteller=" replaces the guessed actor columns.
+            if (!actorsReset) {
+                map.remove(ActorColumn);
+                for (int i = 1; i <= store::ActorSlots; ++i)
+                    map.remove(ActorColumn + QString::number(i));
+                actorsReset = true;
+            }
+            field = mapKeyForActor(map);
+            if (field.isEmpty())
+                return QStringLiteral("--map: höchstens %1 Darsteller-Spalten").arg(store::ActorSlots);
+        } else if (known == importFields().end()) {
+            return QStringLiteral("--map: unbekanntes Feld \"%1\"").arg(field);
+        } else {
+            field = *known;
+        }
+        bool isNumber = false;
+        int column = columnText.toInt(&isNumber) - 1;
+        if (!isNumber) {
+            column = int(std::find_if(header.begin(), header.end(),
+                                      [&](const QString& h) {
+                                          return h.trimmed().compare(columnText, Qt::CaseInsensitive) == 0;
+                                      })
+                         - header.begin());
+        }
+        if (column < 0 || column >= header.size())
+            return QStringLiteral("--map: keine Spalte \"%1\" in der Quelle").arg(columnText);
+        map.insert(field, column);
+    }
+    return QString();
+}
+
+QList<SourceEntry> entriesFromTable(const CsvTable& table, const ColumnMap& map)
+{
+    QList<SourceEntry> entries;
+    entries.reserve(table.rows.size());
+    for (const CsvRow& row : table.rows) {
+        SourceEntry entry;
+        entry.line = row.line;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            const QString cell = row.cells.value(it.value());
+            if (it.key() == DescriptionColumn)
+                entry.description = cell;
+            else if (it.key() != ActorColumn)
+                entry.values.insert(it.key(), cell);
+        }
+        // A plain actor column holds several names; they go before the
+        // numbered ones' gaps are looked at.
+        if (map.contains(ActorColumn)) {
+            QStringList names = splitActors(row.cells.value(map.value(ActorColumn)));
+            for (int i = 1; i <= store::ActorSlots && !names.isEmpty(); ++i) {
+                const QString key = ActorColumn + QString::number(i);
+                if (entry.values.value(key).trimmed().isEmpty())
+                    entry.values.insert(key, names.takeFirst());
+            }
+        }
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+void ImportReport::addReplaced(int characters, int line)
+{
+    if (characters <= 0)
+        return;
+    m_replaced += characters;
+    note(QStringLiteral("Zeichen außerhalb von Windows-1252 durch \"?\" ersetzt"), line);
+}
+
+qint64 ImportReport::skippedRows() const
+{
+    qint64 rows = 0;
+    for (const QList<int>& lines : m_skipped)
+        rows += lines.size();
+    return rows;
+}
+
+QString lineList(const QList<int>& lines)
+{
+    constexpr int Shown = 20;
+    QStringList numbers;
+    for (int i = 0; i < lines.size() && i < Shown; ++i)
+        numbers.append(QString::number(lines.at(i)));
+    QString text = (lines.size() == 1 ? QStringLiteral("Zeile ") : QStringLiteral("Zeilen "))
+                   + numbers.join(QLatin1String(", "));
+    if (lines.size() > Shown)
+        text += QStringLiteral(" und %1 weitere").arg(lines.size() - Shown);
+    return text;
+}
+
+QString ImportReport::text() const
+{
+    QStringList out;
+    if (!m_failure.isEmpty())
+        out << m_failure;
+    out << (m_added == 1 ? QStringLiteral("1 Eintrag hinzugefügt.")
+                         : QStringLiteral("%1 Einträge hinzugefügt.").arg(m_added));
+    const qint64 skipped = skippedRows();
+    if (skipped > 0)
+        out << (skipped == 1 ? QStringLiteral("1 Zeile übersprungen:")
+                             : QStringLiteral("%1 Zeilen übersprungen:").arg(skipped));
+    for (auto it = m_skipped.constBegin(); it != m_skipped.constEnd(); ++it)
+        out << QStringLiteral("  %1: %2").arg(it.key(), lineList(it.value()));
+    if (m_replaced > 0)
+        out << QStringLiteral("%1 Zeichen außerhalb von Windows-1252 durch \"?\" ersetzt.").arg(m_replaced);
+    for (auto it = m_notes.constBegin(); it != m_notes.constEnd(); ++it)
+        out << QStringLiteral("  %1: %2").arg(it.key(), lineList(it.value()));
+    return out.join(QLatin1Char('\n'));
+}
+
+QList<store::FilmRecord> buildRecords(const QList<SourceEntry>& entries, TargetState& target, double now,
+                                      ImportReport& report, QList<qsizetype>* kept)
+{
+    QList<store::FilmRecord> records;
+    records.reserve(entries.size());
+    const store::FilmRecord base = editing::newEntryBase();
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const SourceEntry& entry = entries.at(index);
+        const auto value = [&entry](const char* field) {
+            return entry.values.value(QString::fromLatin1(field));
+        };
+
+        store::FilmRecord r = base;
+        QString fault;
+        int replaced = unencodable(entry.description);
+        for (auto it = entry.values.constBegin(); it != entry.values.constEnd() && fault.isEmpty(); ++it) {
+            const Kind kind = fieldKinds().value(it.key(), Kind::Text);
+            if (kind == Kind::Text) {
+                replaced += unencodable(it.value());
+            } else if (kind == Kind::Number && !it.value().trimmed().isEmpty() && !numberOf(it.value())) {
+                fault = QStringLiteral("\"%1\" ist keine ganze Zahl").arg(it.key());
+            } else if (kind == Kind::Flag && !flagOf(it.value())) {
+                fault = QStringLiteral("\"%1\" ist weder ja noch nein").arg(it.key());
+            } else if (kind == Kind::Date && !dateOf(it.value())) {
+                fault = QStringLiteral("\"%1\" ist kein Datum").arg(it.key());
+            }
+        }
+        if (!fault.isEmpty()) {
+            report.skip(fault, entry.line);
+            continue;
+        }
+        r.Name = value("Name").trimmed();
+        if (r.Name.isEmpty()) {
+            report.skip(QStringLiteral("kein Name"), entry.line);
+            continue;
+        }
+        if (entry.values.contains(QStringLiteral("InUse")) && !*flagOf(value("InUse"))) {
+            report.skip(QStringLiteral("gelöschter Eintrag (InUse false)"), entry.line);
+            continue;
+        }
+        const QString nrText = value("Nr").trimmed();
+        if (nrText.isEmpty()) {
+            if (target.highestNr == std::numeric_limits<qint32>::max()) {
+                report.skip(QStringLiteral("keine freie Nr mehr"), entry.line);
+                continue;
+            }
+            r.Nr = target.highestNr + 1;
+        } else {
+            r.Nr = *numberOf(nrText);
+            if (r.Nr <= 0) {
+                report.skip(QStringLiteral("Nr ist nicht größer als 0"), entry.line);
+                continue;
+            }
+        }
+        auto number = [&](const char* field, qint32 fallback) {
+            const QString t = value(field).trimmed();
+            return t.isEmpty() ? fallback : *numberOf(t);
+        };
+        auto orUnknown = [](const QString& text) {
+            return text.trimmed().isEmpty() ? editing::Unbekannt : text.trimmed();
+        };
+        r.LastView = *dateOf(value("LastView"));
+        r.TotalView = number("TotalView", 0);
+        r.Genre = orUnknown(value("Genre"));
+        r.GetOut = *flagOf(value("GetOut"));
+        r.GetOutTo =
+            value("GetOutTo").trimmed().isEmpty() ? editing::NichtVerliehen : value("GetOutTo").trimmed();
+        r.GetOutAt = *dateOf(value("GetOutAt"));
+        r.ErrorCount = number("ErrorCount", 0);
+        r.Format = orUnknown(value("Format"));
+        r.Stereo = *flagOf(value("Stereo"));
+        r.Dolby = *flagOf(value("Dolby"));
+        r.Audio = *flagOf(value("Audio"));
+        r.Subtitles = *flagOf(value("Subtitles"));
+        r.Jahr = number("Jahr", 0);
+        // Numbered actor columns keep their slot, so an export read back
+        // gives the same record.
+        for (int i = 1; i <= store::ActorSlots; ++i)
+            r.Darsteller[std::size_t(i - 1)] = entry.values.value(ActorColumn + QString::number(i)).trimmed();
+        r.Regisseur = orUnknown(value("Regisseur"));
+        r.Filmlaenge = number("Filmlaenge", 0);
+        r.Fsk = number("Fsk", 0);
+        r.ErrorDesc = value("ErrorDesc");
+        r.DiscCount = number("DiscCount", 1);
+        r.Note = number("Note", 0);
+        r.InUse = true;
+        r.Reserve = value("Reserve");
+        r.Herkunft = orUnknown(value("Herkunft"));
+        r.Quelle = orUnknown(value("Quelle"));
+        r.LastEdit = now;
+        for (auto [field, member] : {std::pair{"Imagename", &store::FilmRecord::Imagename},
+                                     std::pair{"DescFile", &store::FilmRecord::DescFile}}) {
+            const QString name = value(field).trimmed();
+            if (name.isEmpty())
+                continue;
+            if (!store::isSafeSideFileName(name)) {
+                report.note(QStringLiteral("%1 ist kein Dateiname im Bildordner, nicht übernommen")
+                                .arg(QString::fromLatin1(field)),
+                            entry.line);
+            } else if (target.sideFileNames.contains(name)) {
+                report.note(QStringLiteral("%1 gehört schon einem anderen Eintrag, nicht übernommen")
+                                .arg(QString::fromLatin1(field)),
+                            entry.line);
+            } else {
+                r.*member = name;
+            }
+        }
+        r = editing::asStored(r);
+        // A name cut to the field's capacity may now equal one in use.
+        for (QString* name : {&r.Imagename, &r.DescFile}) {
+            if (!name->isEmpty() && target.sideFileNames.contains(*name))
+                name->clear();
+            if (!name->isEmpty())
+                target.sideFileNames.insert(*name);
+        }
+        report.addReplaced(replaced, entry.line);
+        target.highestNr = std::max(target.highestNr, r.Nr);
+        records.append(std::move(r));
+        if (kept)
+            kept->append(index);
+    }
+    report.setAdded(records.size());
+    return records;
+}
+
+} // namespace exchange
