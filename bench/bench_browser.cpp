@@ -29,6 +29,8 @@
 #include "support/ScriptedPrompter.h"
 #include "platform/VersionMarker.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDir>
@@ -42,19 +44,8 @@
 
 namespace {
 
-double millis(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::millis;
+using benchtiming::median;
 
 void plainRead(const QString& path)
 {

@@ -16,6 +16,8 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SilentDatabaseView.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -25,11 +27,7 @@
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
 bool firstScreenDone(browser::CoverGallery& gallery)
 {

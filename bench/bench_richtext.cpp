@@ -17,6 +17,8 @@
 
 #include "platform/FileIo.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using benchtiming::median;
 
 const char* const kSentences[] = {
     "Ein junger Mann kehrt nach Jahren in sein Dorf zur\\'fcck und findet nichts so vor, wie er es verlassen "
@@ -74,12 +78,6 @@ QByteArray description(qsizetype size)
     }
     rtf += "\\pard\\qr\\i Ende der Beschreibung.\\i0\\par\r\n}\r\n";
     return rtf;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void print(const char* name, double value, const char* unit)

@@ -13,6 +13,8 @@
 #include "platform/FileIo.h"
 #include "platform/VersionMarker.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,19 +27,8 @@
 
 namespace {
 
-double millis(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::millis;
+using benchtiming::median;
 
 qint64 plainRead(const QString& path)
 {
