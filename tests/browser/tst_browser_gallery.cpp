@@ -221,6 +221,14 @@ void TestGallery::viewSelectsAndReportsDoubleClick()
     QVERIFY(gallery.visualRect(gallery.model()->index(7, 0)).top()
             > gallery.visualRect(gallery.model()->index(0, 0)).top());
 
+    // Still seven in a window narrower than seven thumbnails of 150 pixels:
+    // the pictures shrink to fit their cells.
+    gallery.resize(900, 400);
+    gallery.doItemsLayout();
+    QCOMPARE(gallery.visualRect(gallery.model()->index(6, 0)).top(),
+             gallery.visualRect(gallery.model()->index(0, 0)).top());
+    QVERIFY(gallery.visualRect(gallery.model()->index(0, 0)).width() < 150);
+
     gallery.selectThumbnail(QStringLiteral("b.bmp"));
     QCOMPARE(gallery.currentIndex().row(), 1);
     gallery.selectThumbnail(QStringLiteral("fehlt.jpg"));

@@ -194,12 +194,14 @@ bool CoverGallery::viewportEvent(QEvent* event)
 
 void CoverGallery::fitColumns()
 {
-    // Seven columns fill the width; a narrow window keeps the thumbnail
-    // size and scrolls sideways rather than shrinking the pictures.
-    // The layout keeps room for the vertical scroll bar (16 pixels) even
-    // while none is shown, and wraps a row that fills the rest exactly.
+    // Seven columns fill the width. A window too narrow for seven cells of
+    // the thumbnail size draws the pictures a little smaller rather than
+    // wrapping into fewer columns; only below half the size do the columns
+    // give way. The layout keeps room for the vertical scroll bar (16
+    // pixels) even while none is shown, and wraps a row that fills the rest
+    // exactly.
     const int available = viewport()->width() - ScrollWidth - Columns;
-    const int cell = qMax(m_size + Spacing, available / Columns);
+    const int cell = qMax(m_size / 2 + Spacing, available / Columns);
     setGridSize(QSize(cell, m_size + Spacing));
 }
 
