@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace exchange {
 
 namespace {
@@ -65,9 +67,18 @@ CsvTable readCsv(const QByteArray& bytes)
     const qsizetype n = text.size();
     const QChar* data = text.constData();
 
+    // The cell is built in one buffer that keeps its capacity; each cell
+    // taken from it is one allocation of its exact size.
+    qsizetype columns = 0;
+    auto takeCell = [&] {
+        if (row.cells.isEmpty())
+            row.cells.reserve(columns);
+        row.cells.append(cell.isEmpty() ? QString() : QString(cell.constData(), cell.size()));
+        cell.resize(0);
+    };
     auto endRow = [&] {
-        row.cells.append(cell);
-        cell.clear();
+        takeCell();
+        columns = std::max(columns, row.cells.size());
         // A line with nothing on it is no row at all.
         if (rowHasContent || row.cells.size() > 1)
             rows.append(std::move(row));
@@ -99,8 +110,7 @@ CsvTable readCsv(const QByteArray& bytes)
             continue;
         }
         if (c == sep) {
-            row.cells.append(cell);
-            cell.clear();
+            takeCell();
             continue;
         }
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
