@@ -27,12 +27,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 using benchtiming::median;
 using benchtiming::millis;
+
+// Processor time of this process in ms: on a machine shared with builds the
+// wall time also holds the waits for a core, this does not.
+double cpuMillis()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
 
 // What `fimbrel-cli export DB --format csv > out` does, into a file.
 void exportCsv(const QString& databasePath, const QString& csvPath)
@@ -106,14 +114,18 @@ int main(int argc, char* argv[])
     generator.programVersion = version;
     const cli::GeneratorResult generated = cli::generateCollection(source, generator);
 
-    std::vector<double> exportMs, importMs, readMs, entriesMs, writeMs;
+    std::vector<double> exportMs, importMs, readMs, entriesMs, writeMs, exportCpu, importCpu;
     qint64 added = 0;
     for (int run = 0; run < runs; ++run) {
         QFile::remove(csv);
+        double cpu = cpuMillis();
         exportMs.push_back(millis([&] { exportCsv(source, csv); }));
+        exportCpu.push_back(cpuMillis() - cpu);
         const QString target = temp.filePath(QStringLiteral("Import-%1.fmz").arg(run));
         ImportTimes t;
+        cpu = cpuMillis();
         importMs.push_back(millis([&] { t = importCsv(csv, target, version); }));
+        importCpu.push_back(cpuMillis() - cpu);
         readMs.push_back(t.read);
         entriesMs.push_back(t.entries);
         writeMs.push_back(t.write);
@@ -125,11 +137,13 @@ int main(int argc, char* argv[])
     std::printf("# exchange: %lld records (%lld live), CSV of %.1f MB, median of %d runs, warm page cache\n",
                 static_cast<long long>(count), static_cast<long long>(generated.liveEntries),
                 QFile(csv).size() / 1e6, runs);
+    std::printf("#   export: %.0f ms processor time\n", median(exportCpu));
     std::printf("export_csv_%lldk_ms: %.0f ms\n", k, median(exportMs));
     std::printf(
         "#   import: read and split %.0f ms, map %.0f ms, rules + working copy + database write %.0f ms; "
         "%lld entries added\n",
         median(readMs), median(entriesMs), median(writeMs), static_cast<long long>(added));
+    std::printf("#   import: %.0f ms processor time\n", median(importCpu));
     std::printf("import_csv_%lldk_ms: %.0f ms\n", k, median(importMs));
     return 0;
 }

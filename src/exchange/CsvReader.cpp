@@ -86,15 +86,27 @@ CsvTable readCsv(const QByteArray& bytes)
         rowHasContent = false;
     };
 
-    for (qsizetype i = 0; i < n; ++i) {
+    // Runs of ordinary characters are appended at once rather than one by
+    // one: a 100,000-row list has some 30 million of them.
+    const auto isLineEnd = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    for (qsizetype i = 0; i < n;) {
         const QChar c = data[i];
         if (quoted) {
+            qsizetype end = i;
+            while (end < n && data[end] != QLatin1Char('"') && !isLineEnd(data[end]))
+                ++end;
+            if (end > i) {
+                cell.append(data + i, end - i);
+                i = end;
+                continue;
+            }
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && data[i + 1] == QLatin1Char('"')) {
                     cell += c;
-                    ++i;
+                    i += 2;
                 } else {
                     quoted = false;
+                    ++i;
                 }
                 continue;
             }
@@ -102,27 +114,36 @@ CsvTable readCsv(const QByteArray& bytes)
                 || (c == QLatin1Char('\r') && (i + 1 >= n || data[i + 1] != QLatin1Char('\n'))))
                 ++line;
             cell += c;
+            ++i;
             continue;
         }
         if (c == QLatin1Char('"') && cell.isEmpty()) {
             quoted = true;
             rowHasContent = true;
+            ++i;
             continue;
         }
         if (c == sep) {
             takeCell();
+            ++i;
             continue;
         }
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (isLineEnd(c)) {
             if (c == QLatin1Char('\r') && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
                 ++i;
             endRow();
             ++line;
             row.line = line;
+            ++i;
             continue;
         }
+        // A quote inside a cell is an ordinary character.
+        qsizetype end = i + 1;
+        while (end < n && data[end] != sep && !isLineEnd(data[end]))
+            ++end;
         rowHasContent = true;
-        cell += c;
+        cell.append(data + i, end - i);
+        i = end;
     }
     if (quoted)
         table.unclosedQuoteLine = row.line;

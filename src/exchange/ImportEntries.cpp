@@ -178,7 +178,7 @@ QString mapKeyForActor(const ColumnMap& map)
 std::optional<qint32> numberOf(const QString& text)
 {
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
+    const qint64 value = QStringView(text).trimmed().toLongLong(&ok);
     if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(value);
@@ -186,12 +186,13 @@ std::optional<qint32> numberOf(const QString& text)
 
 std::optional<bool> flagOf(const QString& text)
 {
-    const QString t = text.trimmed().toLower();
-    if (t.isEmpty() || t == QLatin1String("false") || t == QLatin1String("nein") || t == QLatin1String("no")
-        || t == QLatin1String("0") || t == QLatin1String("falsch"))
+    const QStringView t = QStringView(text).trimmed();
+    const auto is = [t](const char* word) {
+        return t.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
+    };
+    if (t.isEmpty() || is("false") || is("nein") || is("no") || is("0") || is("falsch"))
         return false;
-    if (t == QLatin1String("true") || t == QLatin1String("ja") || t == QLatin1String("yes")
-        || t == QLatin1String("1") || t == QLatin1String("x") || t == QLatin1String("wahr"))
+    if (is("true") || is("ja") || is("yes") || is("1") || is("x") || is("wahr"))
         return true;
     return std::nullopt;
 }
@@ -214,23 +215,24 @@ int digitsAt(QStringView text, qsizetype from, qsizetype count)
 // also be slow: every QDateTime in local time asks the zone rules).
 std::optional<double> dateOf(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return 0.0;
-    bool ok = false;
-    const double raw = t.toDouble(&ok);
-    if (ok)
-        return std::isfinite(raw) ? std::optional<double>(raw) : std::nullopt;
     QDate date;
-    QString rest;
+    QStringView rest;
     if (t.size() >= 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
         date = QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
-        rest = t.mid(10);
+        rest = t.sliced(10);
         if (rest.startsWith(QLatin1Char('T')))
-            rest.remove(0, 1);
+            rest = rest.sliced(1);
     } else if (t.size() >= 10 && t[2] == QLatin1Char('.') && t[5] == QLatin1Char('.')) {
         date = QDate(digitsAt(t, 6, 4), digitsAt(t, 3, 2), digitsAt(t, 0, 2));
-        rest = t.mid(10).trimmed();
+        rest = t.sliced(10).trimmed();
+    } else {
+        // No date pattern (which no number matches): the stored number.
+        bool ok = false;
+        const double raw = t.toDouble(&ok);
+        return ok && std::isfinite(raw) ? std::optional<double>(raw) : std::nullopt;
     }
     if (!date.isValid())
         return std::nullopt;
@@ -515,6 +517,11 @@ QList<store::FilmRecord> buildRecords(const QList<SourceEntry>& entries, TargetS
         store::FilmRecord r = base;
         QString fault;
         int replaced = unencodable(entry.description);
+        // Each value is checked and read once; what is read is kept here.
+        // An absent field reads as an empty text would.
+        std::array<std::optional<qint32>, FieldCount> numbers{};
+        std::array<bool, FieldCount> flags{};
+        std::array<double, FieldCount> dates{};
         for (int field = 0; field < FieldCount && fault.isEmpty(); ++field) {
             if (!entry.values.has(field))
                 continue;
@@ -524,15 +531,22 @@ QList<store::FilmRecord> buildRecords(const QList<SourceEntry>& entries, TargetS
                 replaced += unencodable(text);
                 break;
             case Kind::Number:
-                if (!text.trimmed().isEmpty() && !numberOf(text))
-                    fault = QStringLiteral("\"%1\" ist keine ganze Zahl").arg(importFields().at(field));
+                if (!QStringView(text).trimmed().isEmpty()) {
+                    numbers[field] = numberOf(text);
+                    if (!numbers[field])
+                        fault = QStringLiteral("\"%1\" ist keine ganze Zahl").arg(importFields().at(field));
+                }
                 break;
             case Kind::Flag:
-                if (!flagOf(text))
+                if (const std::optional<bool> flag = flagOf(text))
+                    flags[field] = *flag;
+                else
                     fault = QStringLiteral("\"%1\" ist weder ja noch nein").arg(importFields().at(field));
                 break;
             case Kind::Date:
-                if (!dateOf(text))
+                if (const std::optional<double> date = dateOf(text))
+                    dates[field] = *date;
+                else
                     fault = QStringLiteral("\"%1\" ist kein Datum").arg(importFields().at(field));
                 break;
             }
@@ -546,44 +560,40 @@ QList<store::FilmRecord> buildRecords(const QList<SourceEntry>& entries, TargetS
             report.skip(QStringLiteral("kein Name"), entry.line);
             continue;
         }
-        if (entry.values.has(InUse) && !*flagOf(value(InUse))) {
+        if (entry.values.has(InUse) && !flags[InUse]) {
             report.skip(QStringLiteral("gelöschter Eintrag (InUse false)"), entry.line);
             continue;
         }
-        const QString nrText = value(Nr).trimmed();
-        if (nrText.isEmpty()) {
+        if (!numbers[Nr]) {
             if (target.highestNr == std::numeric_limits<qint32>::max()) {
                 report.skip(QStringLiteral("keine freie Nr mehr"), entry.line);
                 continue;
             }
             r.Nr = target.highestNr + 1;
         } else {
-            r.Nr = *numberOf(nrText);
+            r.Nr = *numbers[Nr];
             if (r.Nr <= 0) {
                 report.skip(QStringLiteral("Nr ist nicht größer als 0"), entry.line);
                 continue;
             }
         }
-        auto number = [&](Field field, qint32 fallback) {
-            const QString t = value(field).trimmed();
-            return t.isEmpty() ? fallback : *numberOf(t);
-        };
+        auto number = [&numbers](Field field, qint32 fallback) { return numbers[field].value_or(fallback); };
         auto orUnknown = [](const QString& text) {
             return text.trimmed().isEmpty() ? editing::Unbekannt : text.trimmed();
         };
-        r.LastView = *dateOf(value(LastView));
+        r.LastView = dates[LastView];
         r.TotalView = number(TotalView, 0);
         r.Genre = orUnknown(value(Genre));
-        r.GetOut = *flagOf(value(GetOut));
+        r.GetOut = flags[GetOut];
         r.GetOutTo =
             value(GetOutTo).trimmed().isEmpty() ? editing::NichtVerliehen : value(GetOutTo).trimmed();
-        r.GetOutAt = *dateOf(value(GetOutAt));
+        r.GetOutAt = dates[GetOutAt];
         r.ErrorCount = number(ErrorCount, 0);
         r.Format = orUnknown(value(Format));
-        r.Stereo = *flagOf(value(Stereo));
-        r.Dolby = *flagOf(value(Dolby));
-        r.Audio = *flagOf(value(Audio));
-        r.Subtitles = *flagOf(value(Subtitles));
+        r.Stereo = flags[Stereo];
+        r.Dolby = flags[Dolby];
+        r.Audio = flags[Audio];
+        r.Subtitles = flags[Subtitles];
         r.Jahr = number(Jahr, 0);
         // Numbered actor columns keep their slot, so an export read back
         // gives the same record.
