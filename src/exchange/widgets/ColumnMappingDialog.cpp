@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace exchange {
@@ -203,10 +204,14 @@ void ColumnMappingDialog::updatePreview()
     const QList<SourceEntry> entries = entriesFromTable(first, columns);
     const QList<store::FilmRecord> records = buildRecords(entries, target, platform::oleNow(), report, &kept);
 
-    // The fields the file fills, Nr and Name always; the actors by slot.
+    // The fields the file fills, Nr and Name always; the slots a column of
+    // several actors fills, as far as the rows shown use them.
     QStringList shown{QStringLiteral("Nr"), QStringLiteral("Name")};
     for (const QString& field : importFields()) {
-        const bool actor = field.startsWith(SeveralActors) && columns.contains(SeveralActors);
+        const bool actor =
+            field.startsWith(SeveralActors) && columns.contains(SeveralActors)
+            && std::any_of(records.begin(), records.end(),
+                           [&field](const store::FilmRecord& r) { return !fieldText(r, field).isEmpty(); });
         if (!shown.contains(field) && field != QLatin1String("Beschreibung")
             && (columns.contains(field) || actor))
             shown << field;
