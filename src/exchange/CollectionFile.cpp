@@ -170,6 +170,15 @@ CollectionRead parseXml(const QByteArray& xml, const ImageLookup& external)
                 embedded.insert(id, {data, format});
         }
     }
+    if (reader.hasError() && videoSeen) {
+        // A collection cut short or damaged: where, so the user can look.
+        result.entries.clear();
+        result.error = QStringLiteral("Die Sammlungsdatei ist ab Zeile %1 nicht lesbar (%2); es wurde nichts "
+                                      "importiert.")
+                           .arg(reader.lineNumber())
+                           .arg(reader.errorString());
+        return result;
+    }
     if (reader.hasError() || !videoSeen) {
         result.entries.clear();
         result.error = rootSeen && !reader.hasError() ? QStringLiteral("Die Datei enthält keine Sammlung.")

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace exchange {
 
 namespace {
@@ -65,9 +67,18 @@ CsvTable readCsv(const QByteArray& bytes)
     const qsizetype n = text.size();
     const QChar* data = text.constData();
 
+    // The cell is built in one buffer that keeps its capacity; each cell
+    // taken from it is one allocation of its exact size.
+    qsizetype columns = 0;
+    auto takeCell = [&] {
+        if (row.cells.isEmpty())
+            row.cells.reserve(columns);
+        row.cells.append(cell.isEmpty() ? QString() : QString(cell.constData(), cell.size()));
+        cell.resize(0);
+    };
     auto endRow = [&] {
-        row.cells.append(cell);
-        cell.clear();
+        takeCell();
+        columns = std::max(columns, row.cells.size());
         // A line with nothing on it is no row at all.
         if (rowHasContent || row.cells.size() > 1)
             rows.append(std::move(row));
@@ -75,15 +86,27 @@ CsvTable readCsv(const QByteArray& bytes)
         rowHasContent = false;
     };
 
-    for (qsizetype i = 0; i < n; ++i) {
+    // Runs of ordinary characters are appended at once rather than one by
+    // one: a 100,000-row list has some 30 million of them.
+    const auto isLineEnd = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    for (qsizetype i = 0; i < n;) {
         const QChar c = data[i];
         if (quoted) {
+            qsizetype end = i;
+            while (end < n && data[end] != QLatin1Char('"') && !isLineEnd(data[end]))
+                ++end;
+            if (end > i) {
+                cell.append(data + i, end - i);
+                i = end;
+                continue;
+            }
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && data[i + 1] == QLatin1Char('"')) {
                     cell += c;
-                    ++i;
+                    i += 2;
                 } else {
                     quoted = false;
+                    ++i;
                 }
                 continue;
             }
@@ -91,28 +114,36 @@ CsvTable readCsv(const QByteArray& bytes)
                 || (c == QLatin1Char('\r') && (i + 1 >= n || data[i + 1] != QLatin1Char('\n'))))
                 ++line;
             cell += c;
+            ++i;
             continue;
         }
         if (c == QLatin1Char('"') && cell.isEmpty()) {
             quoted = true;
             rowHasContent = true;
+            ++i;
             continue;
         }
         if (c == sep) {
-            row.cells.append(cell);
-            cell.clear();
+            takeCell();
+            ++i;
             continue;
         }
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (isLineEnd(c)) {
             if (c == QLatin1Char('\r') && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
                 ++i;
             endRow();
             ++line;
             row.line = line;
+            ++i;
             continue;
         }
+        // A quote inside a cell is an ordinary character.
+        qsizetype end = i + 1;
+        while (end < n && data[end] != sep && !isLineEnd(data[end]))
+            ++end;
         rowHasContent = true;
-        cell += c;
+        cell.append(data + i, end - i);
+        i = end;
     }
     if (quoted)
         table.unclosedQuoteLine = row.line;

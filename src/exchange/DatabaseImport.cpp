@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace exchange {
 
@@ -57,6 +59,79 @@ QByteArray plainTextRtf(const QString& text)
     return rtf;
 }
 
+QStringList appendToWorkingCopy(const QString& workingCopyPath, const QList<SourceEntry>& entries,
+                                const AppendOptions& options, ImportReport& report)
+{
+    const auto stopIfCancelled = [&options] {
+        if (options.cancelled && options.cancelled())
+            throw ImportCancelled();
+    };
+    TargetState target = targetStateOf(workingCopyPath);
+    stopIfCancelled();
+
+    store::WorkingCopy file(workingCopyPath);
+    const qint64 before = file.count();
+    QStringList written;
+    qint64 added = 0;
+    try {
+        const QDateTime now = platform::fromOleDate(options.now);
+        // A block of entries at a time, built, given their side files and
+        // appended in one write: the records of 100,000 entries never sit
+        // in memory together, and a cancel is noticed within one block.
+        constexpr qsizetype BlockEntries = 512;
+        std::vector<char> block;
+        store::ProgressThrottle throttle(options.progress);
+        for (qsizetype first = 0; first < entries.size(); first += BlockEntries) {
+            const QList<SourceEntry> part = entries.mid(first, BlockEntries);
+            QList<qsizetype> kept;
+            QList<store::FilmRecord> records = buildRecords(part, target, options.now, report, &kept);
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                const SourceEntry& source = part.at(kept.at(i));
+                store::FilmRecord& record = records[i];
+                if (source.coverData.isEmpty() && source.description.trimmed().isEmpty())
+                    continue;
+                stopIfCancelled();
+                platform::makeFolder(options.imageFolder);
+                if (!source.coverData.isEmpty() && record.Imagename.isEmpty()) {
+                    const QString name = store::newCoverName(options.imageFolder, now, source.coverExtension);
+                    platform::writeFileAtomically(options.imageFolder + name, source.coverData);
+                    written << options.imageFolder + name;
+                    record.Imagename = name;
+                }
+                if (!source.description.trimmed().isEmpty() && record.DescFile.isEmpty()) {
+                    const QString name =
+                        store::newDescriptionName(options.imageFolder, now, store::systemRandom());
+                    platform::writeFileAtomically(options.imageFolder + name,
+                                                  plainTextRtf(source.description));
+                    written << options.imageFolder + name;
+                    record.DescFile = name;
+                }
+            }
+            stopIfCancelled();
+            block.resize(std::size_t(records.size()) * store::RecordSize);
+            for (qsizetype i = 0; i < records.size(); ++i)
+                store::encodeRecord(records.at(i), block.data() + i * store::RecordSize);
+            if (!records.isEmpty())
+                file.appendRaw(block.data(), records.size());
+            added += records.size();
+            throttle.tick(first + part.size(), entries.size());
+        }
+        throttle.fire(entries.size(), entries.size());
+    } catch (...) {
+        // Taking back is best effort: the first fault is the one to report.
+        try {
+            file.truncate(before);
+        } catch (...) {
+        }
+        for (const QString& path : std::as_const(written))
+            QFile::remove(path);
+        report.setAdded(0);
+        throw;
+    }
+    report.setAdded(added);
+    return written;
+}
+
 void importIntoDatabaseFile(const QString& databasePath, const QList<SourceEntry>& entries,
                             const FileImportOptions& options, ImportReport& report)
 {
@@ -79,48 +154,24 @@ void importIntoDatabaseFile(const QString& databasePath, const QList<SourceEntry
         props.Version = options.programVersion;
     }
 
-    TargetState target = targetStateOf(work);
-    QList<qsizetype> kept;
-    QList<store::FilmRecord> records = buildRecords(entries, target, options.now, report, &kept);
-    report.setAdded(0);
-    if (records.isEmpty())
+    AppendOptions append;
+    append.now = options.now;
+    append.imageFolder = store::imageFolderOf(databasePath);
+    append.cancelled = options.cancelled;
+    append.progress = options.progress;
+    const QStringList written = appendToWorkingCopy(work, entries, append, report);
+    if (report.added() == 0)
         return;
-
-    const QString imageFolder = store::imageFolderOf(databasePath);
-    QStringList written;
     try {
-        const QDateTime now = platform::fromOleDate(options.now);
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            const SourceEntry& source = entries.at(kept.at(i));
-            store::FilmRecord& record = records[i];
-            if (source.coverData.isEmpty() && source.description.trimmed().isEmpty())
-                continue;
-            platform::makeFolder(imageFolder);
-            if (!source.coverData.isEmpty() && record.Imagename.isEmpty()) {
-                const QString name = store::newCoverName(imageFolder, now, source.coverExtension);
-                platform::writeFileAtomically(imageFolder + name, source.coverData);
-                written << imageFolder + name;
-                record.Imagename = name;
-            }
-            if (!source.description.trimmed().isEmpty() && record.DescFile.isEmpty()) {
-                const QString name = store::newDescriptionName(imageFolder, now, store::systemRandom());
-                platform::writeFileAtomically(imageFolder + name, plainTextRtf(source.description));
-                written << imageFolder + name;
-                record.DescFile = name;
-            }
-        }
-        store::WorkingCopy file(work);
-        for (const store::FilmRecord& record : std::as_const(records))
-            file.append(record);
         if (!exists)
-            platform::makeFolder(imageFolder);
+            platform::makeFolder(append.imageFolder);
         store::writeDatabase(work, databasePath, props, options.programVersion);
     } catch (...) {
-        for (const QString& path : std::as_const(written))
+        for (const QString& path : written)
             QFile::remove(path);
+        report.setAdded(0);
         throw;
     }
-    report.setAdded(records.size());
 }
 
 } // namespace exchange

@@ -18,27 +18,69 @@ namespace {
 const QString ActorColumn = QStringLiteral("Darsteller");
 const QString DescriptionColumn = QStringLiteral("Beschreibung");
 
+// Positions in importFields().
+enum Field {
+    LastView,
+    TotalView,
+    Name,
+    Nr,
+    Genre,
+    GetOut,
+    GetOutTo,
+    GetOutAt,
+    ErrorCount,
+    Format,
+    Stereo,
+    Dolby,
+    Audio,
+    Subtitles,
+    Jahr,
+    Darsteller1,
+    Regisseur = Darsteller1 + store::ActorSlots,
+    Filmlaenge,
+    Imagename,
+    Fsk,
+    ErrorDesc,
+    DiscCount,
+    Note,
+    InUse,
+    Reserve,
+    Herkunft,
+    Quelle,
+    DescFile,
+    Beschreibung,
+    FieldCount
+};
+static_assert(FieldCount == ImportFieldCount);
+static_assert(FieldCount <= 64, "EntryValues keeps presence in 64 bits");
+
 enum class Kind { Text, Number, Flag, Date };
 
-const QHash<QString, Kind>& fieldKinds()
+Kind kindOf(int field)
 {
-    static const QHash<QString, Kind> kinds = [] {
-        QHash<QString, Kind> k;
-        for (const char* name : {"Name", "Genre", "GetOutTo", "Format", "Regisseur", "Imagename", "ErrorDesc",
-                                 "Reserve", "Herkunft", "Quelle", "DescFile"})
-            k.insert(QString::fromLatin1(name), Kind::Text);
-        for (int i = 1; i <= store::ActorSlots; ++i)
-            k.insert(ActorColumn + QString::number(i), Kind::Text);
-        for (const char* name :
-             {"Nr", "TotalView", "ErrorCount", "Jahr", "Filmlaenge", "Fsk", "DiscCount", "Note"})
-            k.insert(QString::fromLatin1(name), Kind::Number);
-        for (const char* name : {"GetOut", "Stereo", "Dolby", "Audio", "Subtitles", "InUse"})
-            k.insert(QString::fromLatin1(name), Kind::Flag);
-        for (const char* name : {"LastView", "GetOutAt"})
-            k.insert(QString::fromLatin1(name), Kind::Date);
-        return k;
-    }();
-    return kinds;
+    switch (field) {
+    case Nr:
+    case TotalView:
+    case ErrorCount:
+    case Jahr:
+    case Filmlaenge:
+    case Fsk:
+    case DiscCount:
+    case Note:
+        return Kind::Number;
+    case GetOut:
+    case Stereo:
+    case Dolby:
+    case Audio:
+    case Subtitles:
+    case InUse:
+        return Kind::Flag;
+    case LastView:
+    case GetOutAt:
+        return Kind::Date;
+    default:
+        return Kind::Text;
+    }
 }
 
 // "Länge (Min.)" -> "laenge": header texts compared without case, umlauts,
@@ -136,7 +178,7 @@ QString mapKeyForActor(const ColumnMap& map)
 std::optional<qint32> numberOf(const QString& text)
 {
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
+    const qint64 value = QStringView(text).trimmed().toLongLong(&ok);
     if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(value);
@@ -144,12 +186,13 @@ std::optional<qint32> numberOf(const QString& text)
 
 std::optional<bool> flagOf(const QString& text)
 {
-    const QString t = text.trimmed().toLower();
-    if (t.isEmpty() || t == QLatin1String("false") || t == QLatin1String("nein") || t == QLatin1String("no")
-        || t == QLatin1String("0") || t == QLatin1String("falsch"))
+    const QStringView t = QStringView(text).trimmed();
+    const auto is = [t](const char* word) {
+        return t.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
+    };
+    if (t.isEmpty() || is("false") || is("nein") || is("no") || is("0") || is("falsch"))
         return false;
-    if (t == QLatin1String("true") || t == QLatin1String("ja") || t == QLatin1String("yes")
-        || t == QLatin1String("1") || t == QLatin1String("x") || t == QLatin1String("wahr"))
+    if (is("true") || is("ja") || is("yes") || is("1") || is("x") || is("wahr"))
         return true;
     return std::nullopt;
 }
@@ -172,23 +215,24 @@ int digitsAt(QStringView text, qsizetype from, qsizetype count)
 // also be slow: every QDateTime in local time asks the zone rules).
 std::optional<double> dateOf(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return 0.0;
-    bool ok = false;
-    const double raw = t.toDouble(&ok);
-    if (ok)
-        return std::isfinite(raw) ? std::optional<double>(raw) : std::nullopt;
     QDate date;
-    QString rest;
+    QStringView rest;
     if (t.size() >= 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
         date = QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
-        rest = t.mid(10);
+        rest = t.sliced(10);
         if (rest.startsWith(QLatin1Char('T')))
-            rest.remove(0, 1);
+            rest = rest.sliced(1);
     } else if (t.size() >= 10 && t[2] == QLatin1Char('.') && t[5] == QLatin1Char('.')) {
         date = QDate(digitsAt(t, 6, 4), digitsAt(t, 3, 2), digitsAt(t, 0, 2));
-        rest = t.mid(10).trimmed();
+        rest = t.sliced(10).trimmed();
+    } else {
+        // No date pattern (which no number matches): the stored number.
+        bool ok = false;
+        const double raw = t.toDouble(&ok);
+        return ok && std::isfinite(raw) ? std::optional<double>(raw) : std::nullopt;
     }
     if (!date.isValid())
         return std::nullopt;
@@ -209,6 +253,42 @@ int unencodable(const QString& text)
 {
     return int(
         std::count_if(text.begin(), text.end(), [](QChar c) { return !platform::cp1252::canEncode(c); }));
+}
+
+// True when storing the record changes none of its texts: each fits its
+// capacity and has only Windows-1252 characters. Most imported records do,
+// and skip the encoding and decoding of editing::asStored.
+bool fitsAsStored(const store::FilmRecord& r)
+{
+    static const QHash<QString, int> capacity = [] {
+        QHash<QString, int> c;
+        for (const store::TextField& field : store::textFields())
+            c.insert(QString::fromLatin1(field.name), field.capacity);
+        return c;
+    }();
+    static const std::array<std::pair<QString store::FilmRecord::*, int>, 11> texts{{
+        {&store::FilmRecord::Name, capacity.value("Name")},
+        {&store::FilmRecord::Genre, capacity.value("Genre")},
+        {&store::FilmRecord::GetOutTo, capacity.value("GetOutTo")},
+        {&store::FilmRecord::Format, capacity.value("Format")},
+        {&store::FilmRecord::Regisseur, capacity.value("Regisseur")},
+        {&store::FilmRecord::Imagename, capacity.value("Imagename")},
+        {&store::FilmRecord::ErrorDesc, capacity.value("ErrorDesc")},
+        {&store::FilmRecord::Reserve, capacity.value("Reserve")},
+        {&store::FilmRecord::Herkunft, capacity.value("Herkunft")},
+        {&store::FilmRecord::Quelle, capacity.value("Quelle")},
+        {&store::FilmRecord::DescFile, capacity.value("DescFile")},
+    }};
+    static const int actorCapacity = capacity.value("Darsteller1");
+    const auto fits = [](const QString& text, int capacity) {
+        return text.size() <= capacity && unencodable(text) == 0;
+    };
+    for (const auto& [member, cap] : texts) {
+        if (!fits(r.*member, cap))
+            return false;
+    }
+    return std::all_of(r.Darsteller.begin(), r.Darsteller.end(),
+                       [&](const QString& actor) { return fits(actor, actorCapacity); });
 }
 
 QStringList splitActors(const QString& cell)
@@ -245,9 +325,39 @@ const QStringList& importFields()
           << "Herkunft"
           << "Quelle"
           << "DescFile" << DescriptionColumn;
+        Q_ASSERT(f.size() == FieldCount);
         return f;
     }();
     return fields;
+}
+
+int importFieldIndex(const QString& field)
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> map;
+        for (int i = 0; i < importFields().size(); ++i)
+            map.insert(importFields().at(i), i);
+        return map;
+    }();
+    return index.value(field, -1);
+}
+
+void EntryValues::insert(const QString& field, const QString& value)
+{
+    if (const int i = importFieldIndex(field); i >= 0)
+        set(i, value);
+}
+
+QString EntryValues::value(const QString& field) const
+{
+    const int i = importFieldIndex(field);
+    return i >= 0 ? at(i) : QString();
+}
+
+bool EntryValues::contains(const QString& field) const
+{
+    const int i = importFieldIndex(field);
+    return i >= 0 && has(i);
 }
 
 ColumnMap guessColumns(const QStringList& header)
@@ -309,26 +419,35 @@ QString applyMapItems(ColumnMap& map, const QStringList& header, const QStringLi
 
 QList<SourceEntry> entriesFromTable(const CsvTable& table, const ColumnMap& map)
 {
+    // The map resolved once: field position and column of each mapped field.
+    QList<std::pair<int, int>> columns;
+    int descriptionColumn = -1;
+    int actorColumn = -1;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key() == DescriptionColumn)
+            descriptionColumn = it.value();
+        else if (it.key() == ActorColumn)
+            actorColumn = it.value();
+        else if (const int field = importFieldIndex(it.key()); field >= 0)
+            columns.append({field, it.value()});
+    }
+
     QList<SourceEntry> entries;
     entries.reserve(table.rows.size());
     for (const CsvRow& row : table.rows) {
         SourceEntry entry;
         entry.line = row.line;
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            const QString cell = row.cells.value(it.value());
-            if (it.key() == DescriptionColumn)
-                entry.description = cell;
-            else if (it.key() != ActorColumn)
-                entry.values.insert(it.key(), cell);
-        }
+        for (const auto& [field, column] : std::as_const(columns))
+            entry.values.set(field, row.cells.value(column));
+        if (descriptionColumn >= 0)
+            entry.description = row.cells.value(descriptionColumn);
         // A plain actor column holds several names; they go before the
         // numbered ones' gaps are looked at.
-        if (map.contains(ActorColumn)) {
-            QStringList names = splitActors(row.cells.value(map.value(ActorColumn)));
-            for (int i = 1; i <= store::ActorSlots && !names.isEmpty(); ++i) {
-                const QString key = ActorColumn + QString::number(i);
-                if (entry.values.value(key).trimmed().isEmpty())
-                    entry.values.insert(key, names.takeFirst());
+        if (actorColumn >= 0) {
+            QStringList names = splitActors(row.cells.value(actorColumn));
+            for (int slot = Darsteller1; slot < Darsteller1 + store::ActorSlots && !names.isEmpty(); ++slot) {
+                if (entry.values.at(slot).trimmed().isEmpty())
+                    entry.values.set(slot, names.takeFirst());
             }
         }
         entries.append(std::move(entry));
@@ -393,106 +512,123 @@ QList<store::FilmRecord> buildRecords(const QList<SourceEntry>& entries, TargetS
     const store::FilmRecord base = editing::newEntryBase();
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const SourceEntry& entry = entries.at(index);
-        const auto value = [&entry](const char* field) {
-            return entry.values.value(QString::fromLatin1(field));
-        };
+        const auto value = [&entry](Field field) -> const QString& { return entry.values.at(field); };
 
         store::FilmRecord r = base;
         QString fault;
         int replaced = unencodable(entry.description);
-        for (auto it = entry.values.constBegin(); it != entry.values.constEnd() && fault.isEmpty(); ++it) {
-            const Kind kind = fieldKinds().value(it.key(), Kind::Text);
-            if (kind == Kind::Text) {
-                replaced += unencodable(it.value());
-            } else if (kind == Kind::Number && !it.value().trimmed().isEmpty() && !numberOf(it.value())) {
-                fault = QStringLiteral("\"%1\" ist keine ganze Zahl").arg(it.key());
-            } else if (kind == Kind::Flag && !flagOf(it.value())) {
-                fault = QStringLiteral("\"%1\" ist weder ja noch nein").arg(it.key());
-            } else if (kind == Kind::Date && !dateOf(it.value())) {
-                fault = QStringLiteral("\"%1\" ist kein Datum").arg(it.key());
+        // Each value is checked and read once; what is read is kept here.
+        // An absent field reads as an empty text would.
+        std::array<std::optional<qint32>, FieldCount> numbers{};
+        std::array<bool, FieldCount> flags{};
+        std::array<double, FieldCount> dates{};
+        for (int field = 0; field < FieldCount && fault.isEmpty(); ++field) {
+            if (!entry.values.has(field))
+                continue;
+            const QString& text = entry.values.at(field);
+            switch (kindOf(field)) {
+            case Kind::Text:
+                replaced += unencodable(text);
+                break;
+            case Kind::Number:
+                if (!QStringView(text).trimmed().isEmpty()) {
+                    numbers[field] = numberOf(text);
+                    if (!numbers[field])
+                        fault = QStringLiteral("\"%1\" ist keine ganze Zahl").arg(importFields().at(field));
+                }
+                break;
+            case Kind::Flag:
+                if (const std::optional<bool> flag = flagOf(text))
+                    flags[field] = *flag;
+                else
+                    fault = QStringLiteral("\"%1\" ist weder ja noch nein").arg(importFields().at(field));
+                break;
+            case Kind::Date:
+                if (const std::optional<double> date = dateOf(text))
+                    dates[field] = *date;
+                else
+                    fault = QStringLiteral("\"%1\" ist kein Datum").arg(importFields().at(field));
+                break;
             }
         }
         if (!fault.isEmpty()) {
             report.skip(fault, entry.line);
             continue;
         }
-        r.Name = value("Name").trimmed();
+        r.Name = value(Name).trimmed();
         if (r.Name.isEmpty()) {
             report.skip(QStringLiteral("kein Name"), entry.line);
             continue;
         }
-        if (entry.values.contains(QStringLiteral("InUse")) && !*flagOf(value("InUse"))) {
+        if (entry.values.has(InUse) && !flags[InUse]) {
             report.skip(QStringLiteral("gelöschter Eintrag (InUse false)"), entry.line);
             continue;
         }
-        const QString nrText = value("Nr").trimmed();
-        if (nrText.isEmpty()) {
+        if (!numbers[Nr]) {
             if (target.highestNr == std::numeric_limits<qint32>::max()) {
                 report.skip(QStringLiteral("keine freie Nr mehr"), entry.line);
                 continue;
             }
             r.Nr = target.highestNr + 1;
         } else {
-            r.Nr = *numberOf(nrText);
+            r.Nr = *numbers[Nr];
             if (r.Nr <= 0) {
                 report.skip(QStringLiteral("Nr ist nicht größer als 0"), entry.line);
                 continue;
             }
         }
-        auto number = [&](const char* field, qint32 fallback) {
-            const QString t = value(field).trimmed();
-            return t.isEmpty() ? fallback : *numberOf(t);
-        };
+        auto number = [&numbers](Field field, qint32 fallback) { return numbers[field].value_or(fallback); };
         auto orUnknown = [](const QString& text) {
             return text.trimmed().isEmpty() ? editing::Unbekannt : text.trimmed();
         };
-        r.LastView = *dateOf(value("LastView"));
-        r.TotalView = number("TotalView", 0);
-        r.Genre = orUnknown(value("Genre"));
-        r.GetOut = *flagOf(value("GetOut"));
+        r.LastView = dates[LastView];
+        r.TotalView = number(TotalView, 0);
+        r.Genre = orUnknown(value(Genre));
+        r.GetOut = flags[GetOut];
         r.GetOutTo =
-            value("GetOutTo").trimmed().isEmpty() ? editing::NichtVerliehen : value("GetOutTo").trimmed();
-        r.GetOutAt = *dateOf(value("GetOutAt"));
-        r.ErrorCount = number("ErrorCount", 0);
-        r.Format = orUnknown(value("Format"));
-        r.Stereo = *flagOf(value("Stereo"));
-        r.Dolby = *flagOf(value("Dolby"));
-        r.Audio = *flagOf(value("Audio"));
-        r.Subtitles = *flagOf(value("Subtitles"));
-        r.Jahr = number("Jahr", 0);
+            value(GetOutTo).trimmed().isEmpty() ? editing::NichtVerliehen : value(GetOutTo).trimmed();
+        r.GetOutAt = dates[GetOutAt];
+        r.ErrorCount = number(ErrorCount, 0);
+        r.Format = orUnknown(value(Format));
+        r.Stereo = flags[Stereo];
+        r.Dolby = flags[Dolby];
+        r.Audio = flags[Audio];
+        r.Subtitles = flags[Subtitles];
+        r.Jahr = number(Jahr, 0);
         // Numbered actor columns keep their slot, so an export read back
         // gives the same record.
         for (int i = 1; i <= store::ActorSlots; ++i)
-            r.Darsteller[std::size_t(i - 1)] = entry.values.value(ActorColumn + QString::number(i)).trimmed();
-        r.Regisseur = orUnknown(value("Regisseur"));
-        r.Filmlaenge = number("Filmlaenge", 0);
-        r.Fsk = number("Fsk", 0);
-        r.ErrorDesc = value("ErrorDesc");
-        r.DiscCount = number("DiscCount", 1);
-        r.Note = number("Note", 0);
+            r.Darsteller[std::size_t(i - 1)] = entry.values.at(Darsteller1 + i - 1).trimmed();
+        r.Regisseur = orUnknown(value(Regisseur));
+        r.Filmlaenge = number(Filmlaenge, 0);
+        r.Fsk = number(Fsk, 0);
+        r.ErrorDesc = value(ErrorDesc);
+        r.DiscCount = number(DiscCount, 1);
+        r.Note = number(Note, 0);
         r.InUse = true;
-        r.Reserve = value("Reserve");
-        r.Herkunft = orUnknown(value("Herkunft"));
-        r.Quelle = orUnknown(value("Quelle"));
+        r.Reserve = value(Reserve);
+        r.Herkunft = orUnknown(value(Herkunft));
+        r.Quelle = orUnknown(value(Quelle));
         r.LastEdit = now;
-        for (auto [field, member] : {std::pair{"Imagename", &store::FilmRecord::Imagename},
-                                     std::pair{"DescFile", &store::FilmRecord::DescFile}}) {
+        for (auto [field, member] : {std::pair{Imagename, &store::FilmRecord::Imagename},
+                                     std::pair{DescFile, &store::FilmRecord::DescFile}}) {
             const QString name = value(field).trimmed();
             if (name.isEmpty())
                 continue;
             if (!store::isSafeSideFileName(name)) {
                 report.note(QStringLiteral("%1 ist kein Dateiname im Bildordner, nicht übernommen")
-                                .arg(QString::fromLatin1(field)),
+                                .arg(importFields().at(field)),
                             entry.line);
             } else if (target.sideFileNames.contains(name)) {
                 report.note(QStringLiteral("%1 gehört schon einem anderen Eintrag, nicht übernommen")
-                                .arg(QString::fromLatin1(field)),
+                                .arg(importFields().at(field)),
                             entry.line);
             } else {
                 r.*member = name;
             }
         }
-        r = editing::asStored(r);
+        if (!fitsAsStored(r))
+            r = editing::asStored(r);
         // A name cut to the field's capacity may now equal one in use.
         for (QString* name : {&r.Imagename, &r.DescFile}) {
             if (!name->isEmpty() && target.sideFileNames.contains(*name))

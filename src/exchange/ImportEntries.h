@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 // Entries read from another catalogue, on their way into a database: the
 // values under the field names our CSV export writes ("Name", "Jahr",
@@ -18,20 +19,48 @@
 // and the report of what was added and what was skipped.
 namespace exchange {
 
+// The field names an import knows, in the export's order, actors as
+// "Darsteller1".."Darsteller8", then "Beschreibung" (the description as
+// plain text). "Index", "LastEdit" and "OnlineAbgleich" are not among them:
+// a new entry gets its own.
+const QStringList& importFields();
+constexpr int ImportFieldCount = 36;
+// The position of a field in importFields(), -1 for none; compared exactly.
+int importFieldIndex(const QString& field);
+
+// The values of one source entry by field. A field the source has no value
+// for is absent, which is not the same as empty: an "InUse" column with an
+// empty cell marks a deleted entry. Held by position rather than in a hash:
+// an import of 100,000 rows would otherwise build and search 100,000 hashes.
+class EntryValues {
+public:
+    // field: a name of importFields(); any other is ignored.
+    void insert(const QString& field, const QString& value);
+    QString value(const QString& field) const;
+    bool contains(const QString& field) const;
+
+    void set(int field, const QString& value)
+    {
+        m_values[std::size_t(field)] = value;
+        m_present |= quint64(1) << field;
+    }
+    const QString& at(int field) const { return m_values[std::size_t(field)]; }
+    bool has(int field) const { return m_present & (quint64(1) << field); }
+
+private:
+    std::array<QString, ImportFieldCount> m_values;
+    quint64 m_present = 0;
+};
+
 // One entry of the source with the line it starts on. Actors are
 // "Darsteller1".."Darsteller8".
 struct SourceEntry {
     int line = 0;
-    QHash<QString, QString> values;
+    EntryValues values;
     QString description; // plain text, one paragraph per line; empty: none
     QByteArray coverData; // the picture file's bytes; empty: none
     QString coverExtension; // "jpg", "png" ...
 };
-
-// The field names an import knows, in the export's order, actors as
-// "Darsteller1".."Darsteller8". "Index", "LastEdit" and "OnlineAbgleich"
-// are not among them: a new entry gets its own.
-const QStringList& importFields();
 
 // Column per field (0-based), guessed from the header: our own export's
 // names, then German and English names other lists use ("Titel", "Title",

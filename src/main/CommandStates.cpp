@@ -45,12 +45,15 @@ void enableDatabaseCommands(MainActions& a)
 {
     for (const auto& command : databaseCommands(a))
         command.action->setEnabled(true);
+    a.Importieren1->setEnabled(true);
 }
 
 void disableDatabaseCommands(MainActions& a)
 {
     for (const auto& command : databaseCommands(a))
         command.action->setEnabled(false);
+    // Without a database the import makes a new one.
+    a.Importieren1->setEnabled(true);
 }
 
 void readOnlyCommands(MainActions& a)
@@ -59,6 +62,7 @@ void readOnlyCommands(MainActions& a)
         if (command.readOnly != InReadOnly::Unchanged)
             command.action->setEnabled(command.readOnly == InReadOnly::On);
     }
+    a.Importieren1->setEnabled(false);
 }
 
 } // namespace mainwin

@@ -18,6 +18,7 @@ struct MainActions {
     QAction* Speichern1 = nullptr;
     QAction* Speichernals1 = nullptr;
     QAction* Schliessen1 = nullptr;
+    QAction* Importieren1 = nullptr;
     QAction* Beenden1 = nullptr;
     // "&Bearbeiten"
     QAction* Anlegen1 = nullptr;

@@ -60,6 +60,8 @@ MainActions buildMainMenu(QMenuBar* menuBar, QObject* owner)
     datei->addSeparator();
     a.Schliessen1 = addItem(datei, "Schliessen1", QStringLiteral("Schliessen"), 10006);
     datei->addSeparator();
+    a.Importieren1 = addItem(datei, "Importieren1", QStringLiteral("Importieren ..."), 10011);
+    datei->addSeparator();
     a.Beenden1 = addItem(datei, "Beenden1", QStringLiteral("Beenden"), 10007);
 
     QMenu* bearbeiten = menuBar->addMenu(QStringLiteral("&Bearbeiten"));

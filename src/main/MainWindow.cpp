@@ -25,6 +25,7 @@
 #include "browser/widgets/SearchPanel.h"
 #include "editing/widgets/EditingCommands.h"
 #include "online/widgets/OnlineSearchCommand.h"
+#include "exchange/widgets/ImportCommand.h"
 #include "store/Database.h"
 #include "store/RecoveryRecords.h"
 #include "store/widgets/ConversionProgressBox.h"
@@ -90,6 +91,11 @@ MainWindow::MainWindow(platform::Prompter& prompter, QWidget* parent)
     m_editing =
         std::make_unique<editing::EditingCommands>(this, m_config, *m_database, *m_browser, m_prompter);
     m_online = std::make_unique<online::OnlineSearchCommand>(this, m_config, *m_database, *m_browser, m_prompter);
+    m_import = std::make_unique<exchange::ImportCommand>(this, *m_database, *m_status, m_prompter);
+    m_import->showImported = [this] {
+        m_browser->showChangedState(true);
+        showLoadedDatabase();
+    };
 
     buildBrowserPanel();
     buildConversionBox();
@@ -180,6 +186,8 @@ void MainWindow::connectCommands()
     editingCommand(m_actions.Nichtverliehen1, &editing::EditingCommands::Nichtverliehen1Click);
     guarded(m_actions.Datenbanksortieren1, &MainWindow::Datenbanksortieren1Click);
     guarded(m_actions.Eigenschaften1, &MainWindow::Eigenschaften1Click);
+    connect(m_actions.Importieren1, &QAction::triggered, this,
+            [this] { platform::runGuarded(m_prompter, [this] { m_import->Importieren1Click(); }); });
     connect(m_actions.OnlineInfoSuche1, &QAction::triggered, this,
             [this] { platform::runGuarded(m_prompter, [this] { m_online->OnlineInfoSuche1Click(); }); });
 

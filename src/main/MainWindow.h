@@ -25,6 +25,9 @@ class SearchPanel;
 namespace online {
 class OnlineSearchCommand;
 }
+namespace exchange {
+class ImportCommand;
+}
 namespace editing {
 class EditingCommands;
 }
@@ -128,6 +131,7 @@ private:
     browser::EntryBrowser* m_browser = nullptr;
     std::unique_ptr<editing::EditingCommands> m_editing;
     std::unique_ptr<online::OnlineSearchCommand> m_online;
+    std::unique_ptr<exchange::ImportCommand> m_import;
     QGroupBox* m_conversionBox = nullptr;
     bool m_closeAccepted = false;
     StatusPanels* m_status = nullptr;

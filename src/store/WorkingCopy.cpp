@@ -155,6 +155,21 @@ qint64 WorkingCopy::append(const FilmRecord& record)
     return index;
 }
 
+qint64 WorkingCopy::appendRaw(const char* records, qint64 count)
+{
+    const qint64 index = this->count();
+    writeAt(index * RecordSize, records, count * RecordSize);
+    return index;
+}
+
+void WorkingCopy::truncate(qint64 records)
+{
+    while (::ftruncate(m_fd, records * RecordSize) != 0) {
+        if (errno != EINTR)
+            throw FileError::fromErrno(m_path);
+    }
+}
+
 void WorkingCopy::forEachRecord(const Visitor& visit, const Progress& progress) const
 {
     const qint64 total = count();

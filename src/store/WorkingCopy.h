@@ -45,6 +45,13 @@ public:
     void write(qint64 index, const FilmRecord& record);
     void writeRaw(qint64 index, const char* record);
     qint64 append(const FilmRecord& record); // returns the new index
+    // Appends `count` encoded records in one write (an import appends
+    // thousands; one size query and one system call per block rather than
+    // per record). Returns the index of the first.
+    qint64 appendRaw(const char* records, qint64 count);
+    // Cuts the file back to its first `records` records, taking back what
+    // was appended after them.
+    void truncate(qint64 records);
 
     // A full pass in large blocks. The visitor gets each record's index and
     // its RecordSize raw bytes (valid only during the call) and returns false

@@ -6,10 +6,18 @@
 #include "exchange/DatabaseImport.h"
 #include "exchange/ImportEntries.h"
 
+#include "platform/FileError.h"
+#include "platform/FileIo.h"
 #include "platform/Win1252.h"
+#include "store/WorkingCopy.h"
+#include "support/DatabaseFiles.h"
+#include "support/Records.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <zip.h>
 
 using namespace exchange;
@@ -20,7 +28,8 @@ SourceEntry entry(int line, QHash<QString, QString> values)
 {
     SourceEntry e;
     e.line = line;
-    e.values = std::move(values);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        e.values.insert(it.key(), it.value());
     return e;
 }
 
@@ -290,6 +299,23 @@ private slots:
         QVERIFY(read.entries.isEmpty());
     }
 
+    void collectionBrokenMidwayKeepsNothingAndSaysWhere()
+    {
+        const QByteArray xml = videoCollection("  <entry id=\"1\"><title>Ganz</title></entry>\n"
+                                               "  <entry id=\"2\"><title>Kaputt</titel></entry>\n");
+        const CollectionRead read = readCollectionXml(xml, QString());
+        QVERIFY(read.entries.isEmpty());
+        QVERIFY2(read.error.startsWith("Die Sammlungsdatei ist ab Zeile 6 nicht lesbar ("),
+                 qPrintable(read.error));
+        QVERIFY2(read.error.endsWith("); es wurde nichts importiert."), qPrintable(read.error));
+
+        // Cut off in the middle of an entry: the last line read.
+        const CollectionRead cut = readCollectionXml(xml.left(xml.indexOf("Kaputt")), QString());
+        QVERIFY(cut.entries.isEmpty());
+        QVERIFY2(cut.error.startsWith("Die Sammlungsdatei ist ab Zeile 6 nicht lesbar ("),
+                 qPrintable(cut.error));
+    }
+
     void collectionZip()
     {
         QTemporaryDir dir;
@@ -320,6 +346,80 @@ private slots:
                  QString("Die Zip-Datei enthält keine Sammlung (tellico.xml fehlt oder ist zu groß)."));
         QCOMPARE(readCollectionZip("PK\x03\x04 broken").error,
                  QString("Die Zip-Datei ist beschädigt und kann nicht gelesen werden."));
+    }
+
+    // clang-format off
+    void appendToWorkingCopyIsAllOrNothing_data()
+    {
+        QTest::addColumn<int>("stopAtCheck"); // 0: never
+        QTest::addColumn<bool>("fails");      // throws a file error there instead of cancelling
+        // Checks: 1 before building; in blocks of 512 entries one before
+        // each side file and one before the block's write: 2 (entry 10's
+        // description), 3 (block 1), 4 (block 2), 5 (entry 1400's), 6 (block 3).
+        QTest::newRow("runs to the end") << 0 << false;
+        QTest::newRow("cancelled after a side file, before any block") << 3 << false;
+        QTest::newRow("cancelled after the first block") << 4 << false;
+        QTest::newRow("failure after the first block") << 4 << true;
+        QTest::newRow("failure after two blocks, between the side files") << 5 << true;
+    }
+    // clang-format on
+
+    void appendToWorkingCopyIsAllOrNothing()
+    {
+        QFETCH(int, stopAtCheck);
+        QFETCH(bool, fails);
+
+        QTemporaryDir dir;
+        const QString work = dir.filePath("work.fmz");
+        const QString images = dir.filePath("Bilder/");
+        testsupport::writeWorkingCopy(work, {testsupport::film("Alt", 7)});
+        const QByteArray before = platform::readWholeFile(work);
+        QList<SourceEntry> entries;
+        for (int i = 0; i < 1500; ++i)
+            entries << entry(i + 2, {{"Name", QString("Film %1").arg(i)}});
+        entries[10].description = "Eins";
+        entries[1400].description = "Zwei";
+
+        int checks = 0;
+        AppendOptions options;
+        options.now = 45000;
+        options.imageFolder = images;
+        options.cancelled = [&] {
+            if (++checks != stopAtCheck)
+                return false;
+            if (fails)
+                throw platform::FileError(EIO, work);
+            return true;
+        };
+        ImportReport report;
+        bool cancelled = false, failed = false;
+        QStringList written;
+        try {
+            written = appendToWorkingCopy(work, entries, options, report);
+        } catch (const ImportCancelled&) {
+            cancelled = true;
+        } catch (const platform::FileError&) {
+            failed = true;
+        }
+        QCOMPARE(checks, stopAtCheck ? stopAtCheck : 6);
+        QCOMPARE(cancelled, stopAtCheck > 0 && !fails);
+        QCOMPARE(failed, fails);
+        const QStringList sideFiles = QDir(images).entryList(QDir::Files);
+        if (stopAtCheck > 0) {
+            QCOMPARE(platform::readWholeFile(work), before);
+            QVERIFY2(sideFiles.isEmpty(), qPrintable(sideFiles.join(", ")));
+            QCOMPARE(report.added(), 0);
+            return;
+        }
+        QCOMPARE(report.added(), 1500);
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(sideFiles.size(), 2);
+        const store::WorkingCopy file(work, store::WorkingCopy::Mode::ReadOnly);
+        QCOMPARE(file.count(), 2 + 1500);
+        QCOMPARE(file.read(2).Nr, 8); // after the highest in use
+        QCOMPARE(file.read(2).Name, QString("Film 0"));
+        QCOMPARE(file.read(12).DescFile, QFileInfo(written.first()).fileName());
+        QCOMPARE(file.read(1501).Nr, 1507);
     }
 
     void descriptionRtf()

@@ -118,7 +118,7 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QCOMPARE(menus.size(), 4);
     QCOMPARE(captionsOf(menus[0]->menu()),
              (QStringList{"Neu erstellen", "-", "Laden", "Nochmal laden ...", "-", "Speichern",
-                          "Speichern als ...", "-", "Schliessen", "-", "Beenden"}));
+                          "Speichern als ...", "-", "Schliessen", "-", "Importieren ...", "-", "Beenden"}));
     QCOMPARE(captionsOf(menus[1]->menu()),
              (QStringList{"Anlegen", "Bearbeiten", "-", "Löschen", "-", "Suchen"}));
     QCOMPARE(captionsOf(menus[2]->menu()),
@@ -178,6 +178,8 @@ void TestMainWindow::commandStates_data()
         {"Heutezuletztgesehen1", true, false, false}, {"Mediumeinlesen1", true, false, true},
         {"Verleihstatus1Action", true, false, false}, {"Neuerstellen1", true, true, true},
         {"Laden1", true, true, true},             {"Einstellungen1", true, true, true},
+        // Without a database the import makes a new one; a read-only one takes nothing.
+        {"Importieren1", true, true, false},
     };
     for (const Row& row : rows) {
         QTest::addRow("enabled %s", row.item) << "enabled" << row.item << row.enabled;
