@@ -134,6 +134,8 @@ int main(int argc, char** argv)
     std::printf("# %lld description files of %.0f bytes on average\n", static_cast<long long>(paths.size()),
                 double(bytes) / double(qMax<qsizetype>(1, paths.size())));
 
+    print("search_desc_" + label + "_rss_before_mb", residentMegabytes(), "MB");
+
     // The search panel's way: a session's cache, empty at first.
     std::vector<double> first, again, uncached;
     qint64 firstHits = 0, againHits = 0, againRead = 0, keptFiles = 0, keptBytes = 0;

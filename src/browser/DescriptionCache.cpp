@@ -225,8 +225,11 @@ bool DescriptionCache::Search::matches(const QString& path)
         ++cache.filesRead;
         const QString text = readFieldText(path, readable);
         const bool settled = qMax(key.modified, key.changed) < readAt - cache.settle;
-        if (readable && settled && !hasLoneSurrogate(text))
-            cache.keep(path, key, text.toUtf8());
+        if (readable && settled && !hasLoneSurrogate(text)) {
+            QByteArray utf8 = text.toUtf8();
+            utf8.squeeze(); // the conversion reserves three bytes a character
+            cache.keep(path, key, std::move(utf8));
+        }
         else
             cache.erase(path);
         return m_state->matcher.matches(text);
