@@ -31,7 +31,7 @@ namespace browser::search {
 class DescriptionCache {
 public:
     static constexpr qint64 DefaultSettleNanoseconds = 2'000'000'000;
-    static constexpr qint64 DefaultLimitBytes = 512LL * 1024 * 1024;
+    static constexpr qint64 DefaultLimitBytes = 256LL * 1024 * 1024;
 
     DescriptionCache();
     ~DescriptionCache();
