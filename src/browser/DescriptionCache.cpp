@@ -56,6 +56,30 @@ bool hasLoneSurrogate(const QString& text)
     return false;
 }
 
+// upperAtoZ on bytes, eight at a time: a byte from 'a' to 'z' loses its
+// 0x20 bit; bytes of 0x80 and above (all of a multi-byte UTF-8 sequence)
+// stay as they are.
+void upperAtoZBytes(const char* in, char* out, qsizetype size)
+{
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 High = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, in + i, 8);
+        const quint64 low = word & ~High; // each byte below 0x80, so no carry between bytes
+        const quint64 fromA = low + (0x80 - 'a') * Ones; // high bit: byte >= 'a'
+        const quint64 pastZ = low + (0x80 - 'z' - 1) * Ones; // high bit: byte > 'z'
+        const quint64 letters = fromA & ~pastZ & ~word & High;
+        word ^= letters >> 2; // 0x80 >> 2 is the 0x20 of lower case
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < size; ++i) {
+        const char c = in[i];
+        out[i] = (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
+    }
+}
+
 // The description's field text as the search without a cache makes it: an
 // absent or refused file has none, other failures end the search.
 QString readFieldText(const QString& path, bool& readable)
@@ -184,11 +208,7 @@ struct DescriptionCache::Search::State {
             // Upper-casing a to z byte by byte is upperAtoZ in UTF-8: no
             // byte of a multi-byte sequence lies below 0x80.
             folded.resize(text.size());
-            char* out = folded.data();
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const char c = haystack[i];
-                out[i] = (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
-            }
+            upperAtoZBytes(haystack, folded.data(), text.size());
             haystack = folded.constData();
         }
         // UTF-8 synchronises itself: the pattern's bytes occur in the text's
@@ -229,8 +249,7 @@ bool DescriptionCache::Search::matches(const QString& path)
             QByteArray utf8 = text.toUtf8();
             utf8.squeeze(); // the conversion reserves three bytes a character
             cache.keep(path, key, std::move(utf8));
-        }
-        else
+        } else
             cache.erase(path);
         return m_state->matcher.matches(text);
     }
