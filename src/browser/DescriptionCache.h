@@ -26,8 +26,8 @@ namespace browser::search {
 // dropped, and beyond that a file is read at every search.
 //
 // Nothing is written to disk: the texts are the user's descriptions, and a
-// first search reads 10,000 descriptions of 10 KB in about half a second
-// (docs/performance.md).
+// first search reads 10,000 descriptions of 10 KB in one to two seconds
+// on a busy two-core machine (docs/performance.md).
 class DescriptionCache {
 public:
     static constexpr qint64 DefaultSettleNanoseconds = 2'000'000'000;
