@@ -263,7 +263,9 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
                 static_cast<long long>(nameHits), static_cast<long long>(descHits),
                 static_cast<long long>(descriptionFiles));
     print("search_name_" + label + "_ms", median(searchName), "ms");
-    print("search_desc_" + sizeLabel(qMax<qint64>(1, (descriptionFiles + 500) / 1000 * 1000)) + "_ms",
+    // Short generated descriptions, no cache; bench_descsearch has the
+    // search_desc_* figures over long ones.
+    print("search_desc_short_" + sizeLabel(qMax<qint64>(1, (descriptionFiles + 500) / 1000 * 1000)) + "_ms",
           median(searchDesc), "ms");
 
     print("sort_" + label + "_ms", median(sortName), "ms");

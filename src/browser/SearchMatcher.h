@@ -30,6 +30,7 @@ public:
 
     const QString& pattern() const { return m_pattern; }
     int fieldIndex() const { return m_field; }
+    bool exactCase() const { return m_exactCase; }
 
 private:
     QString m_pattern;

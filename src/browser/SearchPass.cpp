@@ -1,15 +1,13 @@
 #include "browser/SearchPass.h"
 
+#include "browser/DescriptionCache.h"
+
 #include "platform/FileError.h"
 #include "platform/FileIo.h"
 #include "platform/Win1252.h"
-#include "richtext/ControlDocument.h"
 #include "richtext/DescriptionFiles.h"
-#include "richtext/DescriptionText.h"
 #include "store/SideFiles.h"
 #include "store/WorkingCopy.h"
-
-#include <QTextDocument>
 
 #include <cerrno>
 #include <memory>
@@ -19,7 +17,7 @@ namespace {
 
 // Reads description files for the description field. Which files exist is
 // taken once from the image folder, so entries without a description cost
-// no file-system call. One document is reused for all files.
+// no file-system call.
 class DescriptionReader {
 public:
     explicit DescriptionReader(const QString& imageFolder)
@@ -28,14 +26,12 @@ public:
     {
     }
 
-    QString plainText(const store::FilmRecord& record)
+    QString plainText(const store::FilmRecord& record) const
     {
         if (!m_names.contains(record.DescFile))
             return QString();
-        const QString path = store::sideFilePath(m_folder, record.DescFile);
         try {
-            richtext::resetDocument(m_document);
-            richtext::loadDescription(path, m_document);
+            return richtext::loadDescriptionPlainText(pathOf(record));
         } catch (const platform::FileError& error) {
             // Removed since the folder was read: no description, as if it
             // had never been there. A file the side-file rule refuses (a
@@ -46,13 +42,17 @@ public:
                 return QString();
             throw;
         }
-        return richtext::plainTextOf(m_document);
+    }
+
+    bool hasFile(const store::FilmRecord& record) const { return m_names.contains(record.DescFile); }
+    QString pathOf(const store::FilmRecord& record) const
+    {
+        return store::sideFilePath(m_folder, record.DescFile);
     }
 
 private:
     QString m_folder;
     store::FolderSnapshot m_names;
-    QTextDocument m_document;
 };
 
 // The texts a field is made of, by their names in the record layout. For
@@ -118,16 +118,19 @@ QString rawFieldText(const char* record, int field, const QList<store::TextField
 } // namespace
 
 void runSearch(const QString& workingCopyPath, const QString& imageFolder, const SearchRequest& request,
-               const MatchSink& sink, const store::Progress& progress)
+               const MatchSink& sink, const store::Progress& progress, DescriptionCache* cache)
 {
     if (!isField(request.fieldIndex))
         return;
 
     const SearchMatcher matcher(request);
     std::unique_ptr<DescriptionReader> reader;
+    std::unique_ptr<DescriptionCache::Search> cached;
     DescriptionText description;
     if (request.fieldIndex == BeschreibungField) {
         reader = std::make_unique<DescriptionReader>(imageFolder);
+        if (cache)
+            cached = std::make_unique<DescriptionCache::Search>(*cache, matcher);
         description = [&reader](const store::FilmRecord& record) { return reader->plainText(record); };
     }
 
@@ -143,6 +146,12 @@ void runSearch(const QString& workingCopyPath, const QString& imageFolder, const
                 return true;
             }
             const store::FilmRecord record = store::decodeRecord(raw);
+            if (cached) {
+                if (reader->hasFile(record) ? cached->matches(reader->pathOf(record))
+                                            : matcher.matches(QString()))
+                    sink(index, record);
+                return true;
+            }
             if (matcher.matches(record, description))
                 sink(index, record);
             return true;

@@ -51,7 +51,7 @@ const char Usage[] =
     "  fimbrel-cli check DB\n"
     "  fimbrel-cli convert OLD NEW [--password-stdin]\n"
     "  fimbrel-cli generate DB --count N [--seed S] [--descriptions K] [--covers K] [--cover-size WxH]\n"
-    "                          [--layout 1|2|3] [--force]\n"
+    "                          [--description-size BYTES] [--layout 1|2|3] [--force]\n"
     "  fimbrel-cli online-search TEXT | --detail ARTIKELNUMMER   (Adresse aus FIMBREL_SEARCH_URL)\n"
     "Exit-Codes: 0 ok, 1 Probleme gefunden (check), 2 Fehler (import: nichts hinzugefügt), 3 Passwort fehlt\n"
     "oder falsch.\n";
@@ -411,6 +411,11 @@ int generate(const QString& path, const CliArguments& args)
         throw CliError{Failure, QStringLiteral("--seed erwartet eine Zahl ab 0")};
     options.descriptions = countOption(args, QStringLiteral("descriptions"), 0);
     options.covers = countOption(args, QStringLiteral("covers"), 0);
+    options.descriptionSize = countOption(args, QStringLiteral("description-size"), 0);
+    if (options.descriptionSize > MaxDescriptionSize)
+        throw CliError{
+            Failure,
+            QStringLiteral("--description-size erwartet höchstens %1 Bytes").arg(MaxDescriptionSize)};
     if (args.isSet(QStringLiteral("cover-size"))) {
         const QStringList parts = args.value(QStringLiteral("cover-size")).split(QLatin1Char('x'));
         bool wide = false, high = false;
@@ -565,7 +570,8 @@ QList<CliArguments::Option> optionsOf(const QString& command)
     if (command == QLatin1String("online-search"))
         options.append({QStringLiteral("detail"), true});
     if (command == QLatin1String("generate")) {
-        for (const char* name : {"count", "seed", "descriptions", "covers", "layout", "cover-size"})
+        for (const char* name :
+             {"count", "seed", "descriptions", "description-size", "covers", "layout", "cover-size"})
             options.append({QString::fromLatin1(name), true});
         options.append({QStringLiteral("force")});
     }

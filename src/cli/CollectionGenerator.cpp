@@ -90,6 +90,50 @@ const QStringList Sentences = {
     "Bildqualität gut, Ton etwas leise.",
 };
 
+// Longer descriptions are made of these, a few a paragraph, in any order;
+// "%1" is a place, so that a place's name is in some descriptions only.
+const QStringList LongSentences = {
+    "Gedreht wurde im Herbst in %1, mit Laien aus der Gegend in den Nebenrollen.",
+    "Die Handlung spielt in %1 kurz nach der Wende.",
+    "Ihre Reise führt die beiden über %1 bis an die Grenze.",
+    "In %1 lief der Film monatelang im selben kleinen Kino.",
+    "Ein junger Mann kehrt nach Jahren in sein Dorf zurück und findet nichts so vor, wie er es verlassen "
+    "hat.",
+    "Die Kamera bleibt dicht bei den Figuren, die Dialoge sind knapp, die Musik hält sich zurück.",
+    "Gedreht wurde an Originalschauplätzen in der Nähe von München und an der Ostsee.",
+    "Die Kritik lobte vor allem das Spiel der Hauptdarstellerin und die ruhige, großzügige Bildsprache.",
+    "Nach der Premiere auf dem Festival lief der Film über ein Jahr in den Programmkinos.",
+    "Im Sommer 1962 treffen sich drei Freunde zum letzten Mal an der Küste.",
+    "Der Winter in den Bergen ist lang, und das Geld reicht nur bis Weihnachten.",
+    "Eine Zugfahrt quer durch Europa wird für die Familie zur Reise in die eigene Vergangenheit.",
+    "Die Ermittlerin folgt einer Spur, die bis in die Nachkriegszeit zurückreicht.",
+    "Als das Hotel schließen soll, wehren sich die Angestellten auf ihre eigene Weise.",
+    "Zwei Schwestern erben ein Haus am See und mit ihm ein Geheimnis.",
+    "Der Ton ist auf dieser Ausgabe etwas leise, das Bild dagegen sehr gut restauriert.",
+    "Als Extras gibt es einen Audiokommentar, entfallene Szenen und ein Interview mit der Regisseurin.",
+    "Die Geschichte beruht lose auf einem Roman, der in den Fünfzigerjahren ein Bestseller war.",
+    "Der Schluss lässt offen, ob der Held tatsächlich nach Hause zurückkehrt.",
+    "Die Nebenrollen sind mit bekannten Gesichtern aus dem Fernsehen besetzt.",
+    "Am Ende steht eine Versöhnung, die niemand mehr erwartet hätte.",
+    "Die Farben wirken warm, fast wie auf alten Urlaubsfotos.",
+    "Manche Szenen wurden nachts im Hafen von Hamburg gedreht, bei echtem Regen.",
+    "Ein Film für einen ruhigen Abend – mit {geschweiften} Klammern und \\ Rückstrich im Text.",
+};
+const QStringList Places = {
+    "Aachen",    "Bamberg",   "Bautzen",    "Bremerhaven", "Cottbus",     "Darmstadt",  "Eisenach",
+    "Flensburg", "Freiburg",  "Fulda",      "Görlitz",     "Göttingen",   "Greifswald", "Halle",
+    "Hameln",    "Husum",     "Ingolstadt", "Jena",        "Kassel",      "Kiel",       "Koblenz",
+    "Konstanz",  "Landshut",  "Lübeck",     "Lüneburg",    "Magdeburg",   "Mainz",      "Marburg",
+    "Meißen",    "Münster",   "Passau",     "Potsdam",     "Quedlinburg", "Regensburg", "Rostock",
+    "Schwerin",  "Stralsund", "Trier",      "Tübingen",    "Ulm",         "Weimar",     "Wismar",
+    "Würzburg",  "Zwickau",   "Wien",       "Graz",        "Basel",       "Bozen",
+};
+// Character formatting as the rich-edit box writes it: on, then off.
+const QList<QPair<QByteArray, QByteArray>> Emphases = {
+    {"\\b ", "\\b0 "},      {"\\i ", "\\i0 "},           {"\\ul ", "\\ulnone "}, {"\\cf1 ", "\\cf0 "},
+    {"\\fs20 ", "\\fs17 "}, {"\\cf2\\b ", "\\cf0\\b0 "}, {"\\f1 ", "\\f0 "},
+};
+
 constexpr double NeverMatched = 39448.0; // 1 January 2008, the editor's "never"
 
 QString personName(Dice& dice)
@@ -182,6 +226,77 @@ QString descriptionText(Dice& dice, const store::FilmRecord& film)
     for (int i = dice.between(1, 3); i > 0; --i)
         lines.append(dice.pick(Sentences));
     return lines.join(QLatin1Char('\n'));
+}
+
+// Text as RTF: Windows-1252, characters beyond ASCII as \'hh, braces and
+// backslashes escaped, a line end as \par.
+QByteArray rtfText(const QString& text)
+{
+    QByteArray body;
+    const QByteArray bytes = platform::cp1252::fromUnicode(text);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '{' || c == '}') {
+            body += '\\';
+            body += ch;
+        } else if (c == '\n') {
+            body += "\\par\r\n";
+        } else if (c == '\r') {
+            continue;
+        } else if (c < 0x20 || c >= 0x80) {
+            body += "\\'" + QByteArray::number(c, 16).rightJustified(2, '0');
+        } else {
+            body += ch;
+        }
+    }
+    return body;
+}
+
+// A sentence with one stretch of words formatted, now and then.
+QByteArray formattedSentence(Dice& dice, const QString& sentence)
+{
+    const QStringList words = sentence.split(QLatin1Char(' '));
+    if (words.size() < 4 || !dice.chance(60))
+        return rtfText(sentence) + ' ';
+    const int from = dice.below(int(words.size()) - 2);
+    const int count = dice.between(1, 3);
+    const auto& emphasis = dice.pick(Emphases);
+    return rtfText(words.mid(0, from).join(QLatin1Char(' '))) + (from > 0 ? " " : "") + emphasis.first
+           + rtfText(words.mid(from, count).join(QLatin1Char(' '))) + emphasis.second
+           + rtfText(words.mid(from + count).join(QLatin1Char(' '))) + ' ';
+}
+
+// About size bytes of RTF in the rich-edit box's own form: a centred title,
+// paragraphs of formatted sentences (half of them justified), every fourth
+// paragraph a short bullet list of the film's people, a right-aligned end.
+QByteArray longDescriptionRtf(Dice& dice, const store::FilmRecord& film, qint64 size)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
+                     "{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}\r\n"
+                     "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}\r\n"
+                     "\\viewkind4\\uc1\\pard\\qc\\f0\\fs24\\b "
+                     + rtfText(film.Name) + "\\b0\\fs17\\par\r\n";
+    const QByteArray end = "\\pard\\qr\\i Ende der Beschreibung.\\i0\\par\r\n}\r\n";
+    const QStringList people = {film.Regisseur, film.Darsteller[0], film.Darsteller[1]};
+    for (int paragraph = 0; rtf.size() + end.size() < size; ++paragraph) {
+        if (paragraph % 4 == 3) {
+            rtf += "\\pard{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}"
+                   "\\fi-200\\li200 Regie: \\b "
+                   + rtfText(people[0]) + "\\b0\\par\r\n";
+            for (int i = 1; i < people.size(); ++i) {
+                if (!people[i].isEmpty())
+                    rtf += "{\\pntext\\f2\\'B7\\tab}Darsteller: \\i " + rtfText(people[i]) + "\\i0\\par\r\n";
+            }
+            continue;
+        }
+        static const QByteArray alignments[] = {"\\pard ", "\\pard\\qj ", "\\pard ", "\\pard\\qj "};
+        rtf += alignments[dice.below(4)];
+        for (int i = dice.between(3, 6); i > 0 && rtf.size() + end.size() < size; --i)
+            rtf += formattedSentence(
+                dice, QString(dice.pick(LongSentences)).replace(QLatin1String("%1"), dice.pick(Places)));
+        rtf += "\\par\r\n";
+    }
+    return rtf + end;
 }
 
 // Spreads k marks evenly over n records: exactly min(k, n) records get one.
@@ -320,23 +435,7 @@ QString oldLayoutVersion(int layout)
 
 QByteArray richEditRtf(const QString& text)
 {
-    QByteArray body;
-    const QByteArray bytes = platform::cp1252::fromUnicode(text);
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\' || c == '{' || c == '}') {
-            body += '\\';
-            body += ch;
-        } else if (c == '\n') {
-            body += "\\par\r\n";
-        } else if (c == '\r') {
-            continue;
-        } else if (c < 0x20 || c >= 0x80) {
-            body += "\\'" + QByteArray::number(c, 16).rightJustified(2, '0');
-        } else {
-            body += ch;
-        }
-    }
+    const QByteArray body = rtfText(text);
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans "
            "Serif;}}\r\n"
            "\\viewkind4\\uc1\\pard\\f0\\fs17 "
@@ -381,7 +480,9 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
             ++result.descriptionFiles;
         } else if (isMarked(i, options.descriptions, options.count)) {
             f.DescFile = uniqueName(dice, f.LastEdit, QStringLiteral(".rtf"), true, taken);
-            staging->writeFile(f.DescFile, richEditRtf(descriptionText(dice, f)));
+            staging->writeFile(f.DescFile, options.descriptionSize > 0
+                                               ? longDescriptionRtf(dice, f, options.descriptionSize)
+                                               : richEditRtf(descriptionText(dice, f)));
             ++result.descriptionFiles;
         }
         if (layout != 1 && isMarked(i, options.covers, options.count)) {

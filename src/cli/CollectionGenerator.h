@@ -14,6 +14,9 @@ struct GeneratorOptions {
     qint64 count = 100; // film records, deleted ones included
     quint64 seed = 1;
     qint64 descriptions = 0; // RTF description files to write
+    // About this many bytes of RTF per description file: paragraphs of
+    // formatted text as the rich-edit box saves them. 0: a few short lines.
+    qint64 descriptionSize = 0;
     qint64 covers = 0; // JPEG cover files to write
     int coverWidth = 60; // pixels of each cover
     int coverHeight = 90;
@@ -47,5 +50,8 @@ GeneratorResult generateCollection(const QString& databasePath, const GeneratorO
 
 // A description as the rich-edit control saves it: one paragraph per line.
 QByteArray richEditRtf(const QString& text);
+
+// The largest --description-size: the side-file rule reads at most 64 MB.
+inline constexpr qint64 MaxDescriptionSize = 32LL * 1024 * 1024;
 
 } // namespace cli

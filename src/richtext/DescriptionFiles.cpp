@@ -34,13 +34,15 @@ void reportProblem(const platform::FileError& error, QString* problem)
 
 } // namespace
 
+QString loadDescriptionPlainText(const QString& path)
+{
+    return rtfPlainText(platform::readSideFile(path));
+}
+
 QString descriptionPlainText(const QString& path, QString* problem)
 {
     try {
-        QTextDocument document;
-        resetDocument(document);
-        loadDescription(path, document);
-        return plainTextOf(document);
+        return loadDescriptionPlainText(path);
     } catch (const platform::FileError& error) {
         reportProblem(error, problem);
         return QString();

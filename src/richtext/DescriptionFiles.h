@@ -17,6 +17,11 @@ void loadDescription(const QString& path, QTextDocument& document);
 // Throws platform::FileError when the file cannot be written.
 void saveDescription(const QString& path, const QTextDocument& document);
 
+// The plain text of a description file as plainTextOf gives it for the
+// document loadDescription makes, without building the document.
+// Throws platform::FileError as loadDescription.
+QString loadDescriptionPlainText(const QString& path);
+
 // The plain text of a description file (see plainTextOf), or "" when the
 // file is missing, unreadable or refused; problem (when given) then gets the
 // German reason, except for a missing file.

@@ -374,11 +374,18 @@ ListKind listKindForNumberFormat(int nfc)
     }
 }
 
+// Reads into a document, or (without one) only the text the document's
+// blocks would hold, as plainTextOf gives it: the same rules decide what is
+// text, only runs, formats and lists are not built.
 class Reader {
 public:
     explicit Reader(QTextDocument& document)
-        : m_document(document)
+        : m_document(&document)
         , m_cursor(&document)
+    {
+    }
+    explicit Reader(QString& plainText)
+        : m_plainText(&plainText)
     {
     }
 
@@ -401,6 +408,7 @@ private:
 
     void character(QChar c);
     void textCharacter(QChar c);
+    void plainTextAscii(QByteArrayView ascii);
     void resolveNumberingText();
     void flushRun();
     void endParagraph();
@@ -420,8 +428,9 @@ private:
     void buildLists();
     void commitFont();
 
-    QTextDocument& m_document;
+    QTextDocument* m_document = nullptr;
     QTextCursor m_cursor;
+    QString* m_plainText = nullptr; // instead of the document
 
     std::vector<Group> m_groups;
     int m_excessDepth = 0; // groups beyond kMaxGroupDepth
@@ -435,6 +444,8 @@ private:
     QHash<int, FontEntry> m_fonts;
     int m_currentFontCodePage = -1; // cache for the font of the current run
     int m_currentFontCodePageFor = -2;
+    bool m_currentFontKeepsAscii = false; // its code page maps ASCII to itself
+    QHash<int, bool> m_keepsAscii; // by code page
 
     // Font table entry being read.
     int m_entryFont = -1;
@@ -469,6 +480,28 @@ private:
     std::vector<BlockList> m_blockLists;
 };
 
+// A character of a block as plainTextOf shows it: a soft line break ends a
+// line, soft hyphens and object characters are no text. (The reader ends a
+// paragraph for a paragraph separator; none reaches a block.)
+void appendPlainText(QString& text, QChar c)
+{
+    if (c == QChar::LineSeparator)
+        text += u'\n';
+    else if (c != QChar::SoftHyphen && c != QChar::ObjectReplacementCharacter)
+        text += c;
+}
+
+// Whether the code page maps printable ASCII to itself (the Symbol font's
+// does not).
+bool keepsAscii(int codePage)
+{
+    for (int b = 0x20; b < 0x7F; ++b) {
+        if (codepages::toUnicode(codePage, static_cast<unsigned char>(b)) != QChar(b))
+            return false;
+    }
+    return true;
+}
+
 qsizetype rtfStart(QByteArrayView data)
 {
     qsizetype i = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -480,7 +513,8 @@ qsizetype rtfStart(QByteArrayView data)
 void Reader::read(QByteArrayView data)
 {
     data = data.sliced(qMax<qsizetype>(0, rtfStart(data)));
-    m_cursor.beginEditBlock();
+    if (m_document)
+        m_cursor.beginEditBlock();
     m_groups.reserve(64);
     m_groups.push_back(Group{});
 
@@ -541,7 +575,8 @@ void Reader::read(QByteArrayView data)
         }
     }
     finish();
-    m_cursor.endEditBlock();
+    if (m_document)
+        m_cursor.endEditBlock();
 }
 
 void Reader::openGroup()
@@ -976,6 +1011,11 @@ int Reader::codePage()
         const auto it = m_fonts.constFind(font);
         m_currentFontCodePage = it != m_fonts.constEnd() ? it->codePage : m_documentCodePage;
         m_currentFontCodePageFor = font;
+        const auto known = m_keepsAscii.constFind(m_currentFontCodePage);
+        m_currentFontKeepsAscii =
+            known != m_keepsAscii.constEnd()
+                ? *known
+                : *m_keepsAscii.insert(m_currentFontCodePage, keepsAscii(m_currentFontCodePage));
     }
     return m_currentFontCodePage;
 }
@@ -986,6 +1026,24 @@ void Reader::bytes(QByteArrayView data)
     case Destination::Text:
     case Destination::NumberingText: {
         const int cp = codePage();
+        if (m_plainText && state().destination == Destination::Text && m_currentFontKeepsAscii) {
+            // Without a document, printable ASCII goes in by the stretch.
+            qsizetype i = 0;
+            while (i < data.size()) {
+                qsizetype end = i;
+                while (end < data.size() && data[end] >= 0x20 && data[end] < 0x7F)
+                    ++end;
+                if (end > i && m_highSurrogate.unicode() == 0) {
+                    plainTextAscii(data.sliced(i, end - i));
+                    i = end;
+                }
+                if (i < data.size()) {
+                    character(codepages::toUnicode(cp, static_cast<unsigned char>(data[i])));
+                    ++i;
+                }
+            }
+            break;
+        }
         for (const char b : data)
             character(codepages::toUnicode(cp, static_cast<unsigned char>(b)));
         break;
@@ -1120,11 +1178,27 @@ void Reader::textCharacter(QChar c)
         return;
     if (m_hasPendingNumberingText)
         resolveNumberingText();
+    if (m_plainText) {
+        appendPlainText(*m_plainText, c);
+        m_trailingBreak = false;
+        return;
+    }
     if (!(chr == m_runState)) {
         flushRun();
         m_runState = chr;
     }
     m_run.append(c);
+    m_trailingBreak = false;
+}
+
+// What textCharacter does with each of these characters, without a document.
+void Reader::plainTextAscii(QByteArrayView ascii)
+{
+    if (state().chr.hidden)
+        return;
+    if (m_hasPendingNumberingText)
+        resolveNumberingText();
+    m_plainText->append(QLatin1StringView(ascii));
     m_trailingBreak = false;
 }
 
@@ -1260,8 +1334,12 @@ void Reader::endParagraph()
     if (m_hasPendingNumberingText)
         resolveNumberingText();
     flushRun();
-    recordBlock(state().para);
-    m_cursor.insertBlock(QTextBlockFormat(), charFormat(state().chr));
+    if (m_plainText) {
+        m_plainText->append(u'\n');
+    } else {
+        recordBlock(state().para);
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(state().chr));
+    }
     m_trailingBreak = true;
 }
 
@@ -1275,6 +1353,11 @@ void Reader::finish()
     if (m_hasPendingNumberingText && m_groups.size() > 1)
         resolveNumberingText();
     flushRun();
+    if (m_plainText) {
+        if (m_trailingBreak)
+            m_plainText->chop(1); // the line end of the last paragraph
+        return;
+    }
     if (m_trailingBreak) {
         // The last \par ends the last paragraph; it does not begin another.
         // When that paragraph is empty, QTextDocument keeps the format of
@@ -1292,7 +1375,7 @@ void Reader::buildLists()
     std::array<std::optional<ListBuilder>, kMaxListLevel + 1> open;
     std::array<ListKind, kMaxListLevel + 1> openKind{};
     std::size_t number = 0;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next(), ++number) {
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number) {
         const BlockList list = number < m_blockLists.size() ? m_blockLists[number] : BlockList{};
         if (list.kind == ListKind::None) {
             for (auto& builder : open)
@@ -1342,6 +1425,23 @@ void readPlainText(QByteArrayView data, QTextDocument& document)
 bool looksLikeRtf(QByteArrayView data)
 {
     return rtfStart(data) >= 0;
+}
+
+QString rtfPlainText(QByteArrayView data)
+{
+    QString text;
+    if (looksLikeRtf(data)) {
+        text.reserve(data.size());
+        Reader reader(text);
+        reader.read(data);
+        return text;
+    }
+    // What readPlainText puts into the document: one block per paragraph.
+    const QString paragraphs = linesAsParagraphs(decodePlainText(data));
+    text.reserve(paragraphs.size());
+    for (const QChar c : paragraphs)
+        appendPlainText(text, c == QChar::ParagraphSeparator ? QChar::LineSeparator : c);
+    return text;
 }
 
 void readRtf(QByteArrayView data, QTextDocument& document)

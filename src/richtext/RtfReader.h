@@ -16,4 +16,9 @@ bool looksLikeRtf(QByteArrayView data);
 // can be recovered is recovered.
 void readRtf(QByteArrayView data, QTextDocument& document);
 
+// The text plainTextOf gives for the document readRtf makes of the data,
+// without building the document: the description search's way, several
+// times faster than reading into a document.
+QString rtfPlainText(QByteArrayView data);
+
 } // namespace richtext

@@ -287,6 +287,29 @@ private slots:
         }
     }
 
+    void generateDescriptionSize()
+    {
+        const QString path = m_dir.filePath("lang.fmz");
+        QCOMPARE(cli({"generate", path, "--count", "4", "--descriptions", "4", "--description-size", "6000"})
+                     .exitCode,
+                 0);
+        const QDir folder(m_dir.filePath("lang (Image Folder)"));
+        const QStringList files = folder.entryList(QDir::Files);
+        QCOMPARE(files.size(), 4);
+        for (const QString& name : files) {
+            // About the size asked for, formatted, with a bullet list.
+            const QByteArray rtf = contents(folder.filePath(name));
+            QVERIFY2(rtf.size() >= 6000 && rtf.size() < 6600, qPrintable(QString::number(rtf.size())));
+            QVERIFY(rtf.startsWith("{\\rtf1"));
+            QVERIFY(rtf.contains("\\pnlvlblt"));
+            QVERIFY(rtf.contains("\\par\r\n"));
+        }
+        const Run refused = cli({"generate", m_dir.filePath("riesig.fmz"), "--count", "1", "--descriptions",
+                                 "1", "--description-size", "40000000"});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(refused.err.contains("--description-size"));
+    }
+
     // The fixture was written by a separate implementation of the layout.
     void exportListsExactlyTheFieldsOfAnIndependentFile()
     {

@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     richtext::resetDocument(document);
     richtext::readRtf(QByteArrayView(data, qsizetype(size)), document);
     const QString text = richtext::plainTextOf(document);
+    // The description search reads the text without a document.
+    if (richtext::rtfPlainText(QByteArrayView(data, qsizetype(size))) != text)
+        std::abort();
     richtext::RTFtoHTML(document);
 
     // What the writer writes must read back to the same text, and writing

@@ -6,6 +6,7 @@
 #include "richtext/RtfReader.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,10 +36,16 @@ inline std::unique_ptr<QTextDocument> newDocument()
     return document;
 }
 
+// Every read also checks that the search's way to the text (rtfPlainText,
+// no document) gives what the document holds.
 inline std::unique_ptr<QTextDocument> readDocument(const QByteArray& rtf)
 {
     auto document = newDocument();
     richtext::readRtf(rtf, *document);
+    if (richtext::rtfPlainText(rtf) != richtext::plainTextOf(*document))
+        QTest::qFail(qPrintable("rtfPlainText differs from the document's text for: "
+                                + QString::fromLatin1(rtf.left(200).toBase64())),
+                     __FILE__, __LINE__);
     return document;
 }
 

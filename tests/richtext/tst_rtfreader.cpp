@@ -113,6 +113,11 @@ void RtfReaderTest::plainText_data()
         "e",
         u"Grüße"_qs);
     row("rtf in lower case is no rtf", "{\\RTF1 x}", "{\\RTF1 x}");
+    row("plain text: lone CR, line and paragraph separators",
+        "a\rb\xe2\x80\xa8" "c\xe2\x80\xa9" "d\r\n", "a\nb\nc\nd");
+    row("plain text: soft hyphen and object character",
+        "Film\xc2\xad" "kritik\xef\xbf\xbc!", "Filmkritik!");
+    row("plain text: byte order mark", "\xef\xbb\xbf" "x\ty", "x\ty");
 }
 
 void RtfReaderTest::plainText()
@@ -120,6 +125,8 @@ void RtfReaderTest::plainText()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QCOMPARE(plainTextOf(*readDocument(rtf)), expected);
+    // The search's way, without a document.
+    QCOMPARE(rtfPlainText(rtf), expected);
 }
 
 void RtfReaderTest::characterFormatting()

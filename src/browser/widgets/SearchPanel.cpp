@@ -188,7 +188,7 @@ void SearchPanel::runSearch(const search::SearchRequest& request)
                 [&](qint64 index, const store::FilmRecord& record) {
                     rows.push_back(buildRow(record, index, columns, context));
                 },
-                progress);
+                progress, &m_descriptionCache);
         } catch (const platform::FileError& error) {
             failure = platform::errorText(error);
         }

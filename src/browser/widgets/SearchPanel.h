@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/DescriptionCache.h"
 #include "browser/SearchMatcher.h"
 
 #include <QPointer>
@@ -96,6 +97,8 @@ private:
     QPushButton* m_allesZeigen = nullptr;
     bool m_fieldTypedOver = false;
     bool m_givingFocusBack = false; // after a search: no SuchtextEnter
+    // Description texts for the session: every database's, across opens.
+    search::DescriptionCache m_descriptionCache;
     QPointer<EntryBrowser> m_browserAlive; // the hooks are taken back only while it lives
 };
 
