@@ -118,7 +118,8 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QCOMPARE(menus.size(), 4);
     QCOMPARE(captionsOf(menus[0]->menu()),
              (QStringList{"Neu erstellen", "-", "Laden", "Nochmal laden ...", "-", "Speichern",
-                          "Speichern als ...", "-", "Schliessen", "-", "Beenden"}));
+                          "Speichern als ...", "-", "Exportieren ...", "Drucken ...", "-", "Schliessen", "-",
+                          "Beenden"}));
     QCOMPARE(captionsOf(menus[1]->menu()),
              (QStringList{"Anlegen", "Bearbeiten", "-", "Löschen", "-", "Suchen"}));
     QCOMPARE(captionsOf(menus[2]->menu()),
@@ -130,6 +131,7 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     const auto& a = window.actions();
     QCOMPARE(a.Speichern1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(a.Suchen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QCOMPARE(a.Drucken1->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(a.Heutezuletztgesehen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
     QCOMPARE(a.OnlineInfoSuche1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(mainwin::helpContextOf(a.Neuerstellen1), 10001);
@@ -178,6 +180,7 @@ void TestMainWindow::commandStates_data()
         {"Heutezuletztgesehen1", true, false, false}, {"Mediumeinlesen1", true, false, true},
         {"Verleihstatus1Action", true, false, false}, {"Neuerstellen1", true, true, true},
         {"Laden1", true, true, true},             {"Einstellungen1", true, true, true},
+        {"Exportieren1", true, false, true},      {"Drucken1", true, false, true},
     };
     for (const Row& row : rows) {
         QTest::addRow("enabled %s", row.item) << "enabled" << row.item << row.enabled;
