@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -106,11 +107,18 @@ int main(int argc, char* argv[])
          }},
     };
     for (const Figure& figure : figures) {
+        // Wall time, and the process's CPU time beside it: on a machine
+        // shared with builds the wall time says more about the others.
         std::vector<double> times;
-        for (int run = 0; run < runs; ++run)
+        std::vector<double> cpu;
+        for (int run = 0; run < runs; ++run) {
+            const std::clock_t start = std::clock();
             times.push_back(millis(figure.work));
+            cpu.push_back(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
+        }
         std::printf("# export_%s: %s\n", figure.name, figure.what);
         std::printf("export_%s_%s: %.0f ms\n", figure.name, qPrintable(size), median(times));
+        std::printf("export_%s_%s_cpu: %.0f ms\n", figure.name, qPrintable(size), median(cpu));
         std::fflush(stdout);
     }
     return 0;

@@ -139,7 +139,7 @@ const char* const PageStyle =
 h1{font-size:1.5em;margin:0 0 .2em}
 p.info{color:#555;margin:0 0 1em}
 table{border-collapse:collapse;width:100%}
-th,td{border:1px solid #c8c8c8;padding:.3em .5em;text-align:left;vertical-align:top}
+th,td{border:1px solid #c8c8c8;padding:.3em .5em;text-align:left;vertical-align:top;overflow-wrap:break-word;max-width:24em}
 th{background:#e8e8e8;position:sticky;top:0}
 tbody:nth-of-type(even){background:#f5f5f5}
 td.cover{width:1%;text-align:center}

@@ -57,7 +57,8 @@ int pageCountFor(qsizetype rows, int perPage)
     return int((rows + perPage - 1) / perPage);
 }
 
-int printList(const ShownList& list, QPagedPaintDevice& device, const PrintOptions& options)
+int printList(const ShownList& list, QPagedPaintDevice& device, const PrintOptions& options,
+              const store::Progress& progress)
 {
     QPainter painter(&device);
     if (!painter.isActive())
@@ -111,7 +112,10 @@ int printList(const ShownList& list, QPagedPaintDevice& device, const PrintOptio
         headers.append(column.header);
     const QPen rule(QColor(120, 120, 120), 0);
     const QPen fine(QColor(200, 200, 200), 0);
+    store::ProgressThrottle throttle(progress);
+    throttle.fire(0, pages);
     for (int p = 0; p < pages; ++p) {
+        throttle.tick(p, pages);
         if (p > 0)
             device.newPage();
         painter.setFont(titleFont);

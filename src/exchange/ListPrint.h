@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ShownList.h"
+#include "store/Progress.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,8 @@ struct PrintOptions {
 };
 
 // Paints the list on the device, page after page; returns the page count.
-int printList(const ShownList& list, QPagedPaintDevice& device, const PrintOptions& options);
+// progress counts pages.
+int printList(const ShownList& list, QPagedPaintDevice& device, const PrintOptions& options,
+              const store::Progress& progress = {});
 
 } // namespace exchange

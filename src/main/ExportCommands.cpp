@@ -140,8 +140,13 @@ void Drucken1Click(MainWindow& window)
     QPrintPreviewDialog preview(&printer, &window);
     preview.setObjectName(QStringLiteral("Druckvorschau"));
     preview.setWindowTitle(QStringLiteral("Druckvorschau"));
+    // The preview paints every page, also when it shows one, and again for
+    // the print itself: a long list shows its progress each time.
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&shown, &options](QPrinter* target) { exchange::printList(shown, *target, options); });
+                     [&window, &shown, &options](QPrinter* target) {
+                         ProgressScope scope(window.status());
+                         exchange::printList(shown, *target, options, scope.progress());
+                     });
     preview.exec();
 }
 

@@ -30,14 +30,19 @@ namespace {
 
 const QString Executable = QStringLiteral("/opt/fimbrel/Fimbrel");
 
-// Runs `work` on the modal dialog of type T once it shows.
+// Runs `work` on the modal dialog of type T once it shows. Looks again
+// until it does: the print preview paints (and lets events run for its
+// progress) before it becomes the modal widget.
 template <typename T>
-void onModal(bool& ran, std::function<void(T&)> work)
+void onModal(bool& ran, std::function<void(T&)> work, int triesLeft = 500)
 {
-    QTimer::singleShot(0, [&ran, work] {
+    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [&ran, work, triesLeft] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog) {
+            if (triesLeft > 0)
+                onModal<T>(ran, work, triesLeft - 1);
             return;
+        }
         ran = true;
         work(*dialog);
         if (dialog->isVisible())
