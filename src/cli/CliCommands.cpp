@@ -2,12 +2,12 @@
 
 #include "cli/CliArguments.h"
 #include "cli/CollectionGenerator.h"
-#include "cli/EntryExport.h"
 #include "cli/OnlineSearch.h"
 
 #include "exchange/CollectionFile.h"
 #include "exchange/CsvReader.h"
 #include "exchange/DatabaseImport.h"
+#include "exchange/EntryExport.h"
 
 #include "store/Conversion.h"
 #include "store/DatabaseCheck.h"
@@ -33,6 +33,12 @@
 #include <cstdio>
 
 namespace cli {
+
+using exchange::DateStyle;
+using exchange::DescriptionStyle;
+using exchange::ExportEntry;
+using exchange::ExportField;
+using exchange::ExportFormat;
 
 namespace {
 
@@ -261,9 +267,9 @@ int exportEntries(const QString& path, const CliArguments& args)
 
     const bool withDeleted = args.isSet(QStringLiteral("all"));
     QList<ExportField> fields =
-        recordFields(args.isSet(QStringLiteral("raw-dates")) ? DateStyle::Raw : DateStyle::Iso);
+        exchange::recordFields(args.isSet(QStringLiteral("raw-dates")) ? DateStyle::Raw : DateStyle::Iso);
     if (args.isSet(QStringLiteral("descriptions"))) {
-        fields << descriptionField(
+        fields << exchange::descriptionField(
             descriptionStyle(args.value(QStringLiteral("descriptions"))),
             [](const QString& descFile, const QString& reason) {
                 warn(QStringLiteral("%1: %2; Beschreibung nicht ausgegeben.").arg(descFile, reason));
@@ -273,7 +279,7 @@ int exportEntries(const QString& path, const CliArguments& args)
 
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
-    const auto writer = makeExportWriter(
+    const auto writer = exchange::makeExportWriter(
         format == QLatin1String("csv") ? ExportFormat::Csv : ExportFormat::Json, out, fields);
     writer->begin();
     file.forEachRecord([&](qint64 index, const char* record) {

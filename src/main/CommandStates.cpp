@@ -23,6 +23,8 @@ QList<DatabaseCommand> databaseCommands(MainActions& a)
     return {
         {a.Speichern1, InReadOnly::Off},
         {a.Speichernals1, InReadOnly::Off},
+        {a.Exportieren1, InReadOnly::On},
+        {a.Drucken1, InReadOnly::On},
         {a.Schliessen1, InReadOnly::On},
         {a.Anlegen1, InReadOnly::Off},
         {a.Bearbeiten2, InReadOnly::Off},

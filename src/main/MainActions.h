@@ -17,6 +17,8 @@ struct MainActions {
     QMenu* Nochmalladen1 = nullptr;
     QAction* Speichern1 = nullptr;
     QAction* Speichernals1 = nullptr;
+    QAction* Exportieren1 = nullptr;
+    QAction* Drucken1 = nullptr;
     QAction* Schliessen1 = nullptr;
     QAction* Importieren1 = nullptr;
     QAction* Beenden1 = nullptr;

@@ -58,9 +58,11 @@ MainActions buildMainMenu(QMenuBar* menuBar, QObject* owner)
         addItem(datei, "Speichern1", QStringLiteral("Speichern"), 10004, QKeySequence(Qt::CTRL | Qt::Key_S));
     a.Speichernals1 = addItem(datei, "Speichernals1", QStringLiteral("Speichern als ..."), 10005);
     datei->addSeparator();
-    a.Schliessen1 = addItem(datei, "Schliessen1", QStringLiteral("Schliessen"), 10006);
+    a.Importieren1 = addItem(datei, "Importieren1", QStringLiteral("Importieren ..."), 10009);
+    a.Exportieren1 = addItem(datei, "Exportieren1", QStringLiteral("Exportieren ..."), 10010);
+    a.Drucken1 = addItem(datei, "Drucken1", QStringLiteral("Drucken ..."), 10011, QKeySequence(Qt::CTRL | Qt::Key_P));
     datei->addSeparator();
-    a.Importieren1 = addItem(datei, "Importieren1", QStringLiteral("Importieren ..."), 10011);
+    a.Schliessen1 = addItem(datei, "Schliessen1", QStringLiteral("Schliessen"), 10006);
     datei->addSeparator();
     a.Beenden1 = addItem(datei, "Beenden1", QStringLiteral("Beenden"), 10007);
 

@@ -7,6 +7,7 @@
 #include "main/CommandStates.h"
 #include "main/MainBrowserShell.h"
 #include "main/MainDatabaseView.h"
+#include "main/ExportCommands.h"
 #include "main/MaintenanceCommands.h"
 #include "main/MenuHooks.h"
 #include "main/StatusPanels.h"
@@ -185,6 +186,11 @@ void MainWindow::connectCommands()
     editingCommand(m_actions.Bearbeiten2, &editing::EditingCommands::Bearbeiten2Click);
     editingCommand(m_actions.Nichtverliehen1, &editing::EditingCommands::Nichtverliehen1Click);
     guarded(m_actions.Datenbanksortieren1, &MainWindow::Datenbanksortieren1Click);
+    for (auto [action, handler] : {std::pair{m_actions.Exportieren1, &Exportieren1Click},
+                                   std::pair{m_actions.Drucken1, &Drucken1Click}}) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { platform::runGuarded(m_prompter, [this, handler] { handler(*this); }); });
+    }
     guarded(m_actions.Eigenschaften1, &MainWindow::Eigenschaften1Click);
     connect(m_actions.Importieren1, &QAction::triggered, this,
             [this] { platform::runGuarded(m_prompter, [this] { m_import->Importieren1Click(); }); });

@@ -118,7 +118,8 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     QCOMPARE(menus.size(), 4);
     QCOMPARE(captionsOf(menus[0]->menu()),
              (QStringList{"Neu erstellen", "-", "Laden", "Nochmal laden ...", "-", "Speichern",
-                          "Speichern als ...", "-", "Schliessen", "-", "Importieren ...", "-", "Beenden"}));
+                          "Speichern als ...", "-", "Importieren ...", "Exportieren ...", "Drucken ...", "-",
+                          "Schliessen", "-", "Beenden"}));
     QCOMPARE(captionsOf(menus[1]->menu()),
              (QStringList{"Anlegen", "Bearbeiten", "-", "Löschen", "-", "Suchen"}));
     QCOMPARE(captionsOf(menus[2]->menu()),
@@ -130,6 +131,7 @@ void TestMainWindow::menuCaptionsShortcutsAndSeparators()
     const auto& a = window.actions();
     QCOMPARE(a.Speichern1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(a.Suchen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QCOMPARE(a.Drucken1->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(a.Heutezuletztgesehen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
     QCOMPARE(a.OnlineInfoSuche1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(mainwin::helpContextOf(a.Neuerstellen1), 10001);
@@ -180,6 +182,7 @@ void TestMainWindow::commandStates_data()
         {"Laden1", true, true, true},             {"Einstellungen1", true, true, true},
         // Without a database the import makes a new one; a read-only one takes nothing.
         {"Importieren1", true, true, false},
+        {"Exportieren1", true, false, true},      {"Drucken1", true, false, true},
     };
     for (const Row& row : rows) {
         QTest::addRow("enabled %s", row.item) << "enabled" << row.item << row.enabled;

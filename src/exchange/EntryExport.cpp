@@ -1,4 +1,4 @@
-#include "cli/EntryExport.h"
+#include "exchange/EntryExport.h"
 
 #include "richtext/DescriptionFiles.h"
 #include "store/SideFiles.h"
@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <cmath>
 
-namespace cli {
+namespace exchange {
 
 namespace {
 
@@ -262,4 +262,4 @@ std::unique_ptr<ExportWriter> makeExportWriter(ExportFormat format, QIODevice& o
     return std::make_unique<JsonWriter>(out, fields);
 }
 
-} // namespace cli
+} // namespace exchange

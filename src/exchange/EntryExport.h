@@ -9,10 +9,11 @@
 #include <functional>
 #include <memory>
 
-// Export of entries as JSON or CSV. Each column is one ExportField, so a
+// Export of entries as JSON or CSV, shared by `fimbrel-cli export` and the
+// program's "Exportieren ...". Each column is one ExportField, so a
 // further column (a description as text, say) is one more entry in the list
 // handed to the writer.
-namespace cli {
+namespace exchange {
 
 struct ExportEntry {
     qint64 index; // record index in the file
@@ -57,4 +58,4 @@ public:
 std::unique_ptr<ExportWriter> makeExportWriter(ExportFormat format, QIODevice& out,
                                                const QList<ExportField>& fields);
 
-} // namespace cli
+} // namespace exchange
