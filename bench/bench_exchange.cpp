@@ -8,7 +8,7 @@
 // over the runs), with "#" lines saying what was measured and where the
 // import's time goes.
 #include "cli/CollectionGenerator.h"
-#include "cli/EntryExport.h"
+#include "exchange/EntryExport.h"
 
 #include "exchange/CsvReader.h"
 #include "exchange/DatabaseImport.h"
@@ -49,14 +49,13 @@ void exportCsv(const QString& databasePath, const QString& csvPath)
     QFile out(csvPath);
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QString imageFolder = store::imageFolderOf(databasePath);
-    const QList<cli::ExportField> fields =
-        cli::recordFields(cli::DateStyle::Iso); // the writer keeps a reference
-    const auto writer = cli::makeExportWriter(cli::ExportFormat::Csv, out, fields);
+    const auto writer = exchange::makeExportWriter(exchange::ExportFormat::Csv, out,
+                                                   exchange::recordFields(exchange::DateStyle::Iso));
     writer->begin();
     file.forEachRecord([&](qint64 index, const char* record) {
         if (store::kindOf(record) == store::RecordKind::Live) {
             const store::FilmRecord film = store::decodeRecord(record);
-            writer->add(cli::ExportEntry{index, film, imageFolder});
+            writer->add(exchange::ExportEntry{index, film, imageFolder});
         }
         return true;
     });

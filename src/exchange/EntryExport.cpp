@@ -118,7 +118,7 @@ public:
 
 private:
     QIODevice& m_out;
-    const QList<ExportField>& m_fields;
+    const QList<ExportField> m_fields; // a shared copy: callers may pass a temporary list
     QByteArrayList m_keys; // '"Name": ' and so on, made once
     QByteArray m_line; // reused, so its capacity is allocated once
     bool m_first = true;
@@ -181,7 +181,7 @@ public:
 
 private:
     QIODevice& m_out;
-    const QList<ExportField>& m_fields;
+    const QList<ExportField> m_fields; // a shared copy: callers may pass a temporary list
 };
 
 } // namespace
