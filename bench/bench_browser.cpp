@@ -14,6 +14,7 @@
 #include "browser/FullPass.h"
 #include "browser/SearchFields.h"
 #include "browser/SearchPass.h"
+#include "browser/widgets/ContentTreeView.h"
 #include "browser/widgets/EntryBrowser.h"
 
 #include "settings/ConfigT.h"
@@ -132,6 +133,21 @@ void print(const QString& name, double value, const char* unit)
     std::fflush(stdout);
 }
 
+// The node "value" under the category "parent" of the content tree.
+QTreeWidgetItem* treeNode(const browser::ContentTreeView& tree, const QString& parent, const QString& value)
+{
+    for (int top = 0; top < tree.topLevelItemCount(); ++top) {
+        QTreeWidgetItem* category = tree.topLevelItem(top);
+        if (category->text(0) != parent)
+            continue;
+        for (int child = 0; child < category->childCount(); ++child) {
+            if (category->child(child)->text(0) == value)
+                return category->child(child);
+        }
+    }
+    return nullptr;
+}
+
 int columnOf(const browser::EntryListModel& model, int tag)
 {
     for (std::size_t i = 0; i < model.columns().size(); ++i) {
@@ -162,6 +178,8 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     std::vector<double> read, open, page, logic;
     const double baseMb = statusMegabytes("VmRSS:");
     double peakMb = 0;
+    double peakAfterOperationsMb = 0;
+    double rowBytes = 0;
     qint64 rows = 0;
     for (int run = 0; run < runs; ++run) {
         read.push_back(millis([&] { plainRead(database); }));
@@ -176,9 +194,17 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         page.push_back(millis([&] { browser.InhaltAnzeigen2(); }));
         // Later runs start with the freed memory of earlier ones still
         // resident, so only the first run says what opening costs.
-        if (run == 0)
-            peakMb = statusMegabytes("VmHWM:");
         rows = browser.model().rowCount();
+        if (run == 0) {
+            peakMb = statusMegabytes("VmHWM:");
+            rowBytes = double(browser.model().rows().textBytesHeld()) / double(qMax<qint64>(1, rows));
+            // What a user does next: a sort and a tree filter, through the
+            // page's own handlers; the peak covers them too.
+            browser.InhaltColumnClick(columnOf(browser.model(), 1));
+            browser.InhaltTreeDblClick(
+                treeNode(*browser.inhaltTree(), QStringLiteral("Genres"), QStringLiteral("Drama")));
+            peakAfterOperationsMb = statusMegabytes("VmHWM:");
+        }
 
         // The pass alone, without the model and the views; its result is
         // freed outside the timing.
@@ -200,6 +226,8 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     print("open_fullpass_" + label + "_ms", median(openAndPage), "ms");
     print("open_fullpass_" + label + "_ratio", median(openAndPage) / median(read), "x");
     print("rss_" + label + "_mb", peakMb, "MB");
+    print("peak_" + label + "_mb", peakAfterOperationsMb, "MB");
+    print("row_text_bytes_" + label, rowBytes, "bytes");
     print("rss_before_open_" + label + "_mb", baseMb, "MB");
 
     // The operations on an open page.
@@ -211,7 +239,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     for (int run = 0; run < runs; ++run) {
         sortName.push_back(millis([&] { model.columnClicked(columnOf(model, 1)); }));
         sortNr.push_back(millis([&] { model.columnClicked(columnOf(model, 0)); }));
-        std::vector<browser::ListRow> found;
+        browser::RowStore found;
         filter.push_back(millis([&] {
             browser::filterPass(workingCopy, QStringLiteral("Genres"), QStringLiteral("Drama"),
                                 model.columns(), browser.passContext(), found);
@@ -220,13 +248,13 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         // the rows that match.
         search.push_back(millis([&] {
             const browser::RowContext context = browser.passContext();
-            std::vector<browser::ListRow> hits;
+            browser::RowStore hits;
             store::WorkingCopy(workingCopy).forEachRecord([&](qint64 index, const char* raw) {
                 if (store::kindOf(raw) != store::RecordKind::Live)
                     return true;
                 const store::FilmRecord record = store::decodeRecord(raw);
                 if (record.Name.contains(QStringLiteral("insel"), Qt::CaseInsensitive))
-                    hits.push_back(browser::buildRow(record, index, model.columns(), context));
+                    browser::appendRow(hits, record, index, model.columns(), context);
                 return true;
             });
             browser.showRows(std::move(hits));

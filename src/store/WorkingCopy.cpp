@@ -63,7 +63,7 @@ void WorkingCopy::copyFile(const QString& source, const QString& target)
     } closer{from};
     // The temporary file is locked and tidied like every other, so a copy
     // killed halfway leaves no second database in the temp folder for good.
-    platform::AtomicFileWriter writer(target, {.sync = false, .fixedMode = 0600});
+    platform::AtomicFileWriter writer(target, {.sync = false, .fixedMode = 0600, .clone = true});
     writer.copyFrom(from, source);
     writer.commit();
 }

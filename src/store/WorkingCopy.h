@@ -30,7 +30,8 @@ public:
     // renamed into place (so copying a file onto itself is harmless), mode
     // 0600, and without the fsync a saved database needs; a working copy
     // does not outlive the program, and skipping the sync makes the open
-    // of a large collection several times faster.
+    // of a large collection several times faster. Where the file system
+    // can share extents (FICLONE) nothing is copied at all.
     static void copyFile(const QString& source, const QString& target);
 
     QString path() const { return m_path; }
