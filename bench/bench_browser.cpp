@@ -45,8 +45,8 @@
 
 namespace {
 
-using benchtiming::millis;
 using benchtiming::median;
+using benchtiming::millis;
 
 void plainRead(const QString& path)
 {
@@ -94,6 +94,17 @@ public:
     void Nachricht(const QString&, const QString&) override { ++reminders; }
     void writeSettings() override { }
     void showError(const QString&) override { }
+};
+
+// The window's part of an open: the list's refresh runs the full pass.
+class PassView : public SilentView {
+public:
+    std::function<void()> onRefresh;
+    void refreshList() override
+    {
+        if (onRefresh)
+            onRefresh();
+    }
 };
 
 ConfigT benchConfig()
@@ -175,7 +186,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     copy.workingCopyPath = workingCopy;
     opened.adoptWorkingCopy(copy);
 
-    std::vector<double> read, open, page, logic;
+    std::vector<double> read, open, page, logic, openAndPage, sequential;
     const double baseMb = statusMegabytes("VmRSS:");
     double peakMb = 0;
     double peakAfterOperationsMb = 0;
@@ -183,28 +194,44 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     qint64 rows = 0;
     for (int run = 0; run < runs; ++run) {
         read.push_back(millis([&] { plainRead(database); }));
+        {
+            // The program's open: "Laden" of the file, the working copy
+            // made while the load and the list's full pass read the file.
+            PassView passView;
+            store::Database real(config, prompter, passView, platform::ownFileVersion());
+            browser::EntryBrowser browser(config, real, shell);
+            browser.SetColumns();
+            passView.onRefresh = [&browser] { browser.InhaltAnzeigen2(); };
+            resetPeakMemory();
+            openAndPage.push_back(millis([&] { real.openNamed(database); }));
+            rows = browser.model().rowCount();
+            // Later runs start with the freed memory of earlier ones still
+            // resident, so only the first run says what opening costs.
+            if (run == 0) {
+                peakMb = statusMegabytes("VmHWM:");
+                rowBytes = double(browser.model().rows().textBytesHeld()) / double(qMax<qint64>(1, rows));
+                // What a user does next: a sort and a tree filter, through
+                // the page's own handlers; the peak covers them too.
+                browser.InhaltColumnClick(columnOf(browser.model(), 1));
+                browser.InhaltTreeDblClick(
+                    treeNode(*browser.inhaltTree(), QStringLiteral("Genres"), QStringLiteral("Drama")));
+                peakAfterOperationsMb = statusMegabytes("VmHWM:");
+            }
+            real.Schliessen1Click();
+            real.deleteTempFiles();
+        }
+
+        // The same steps one after the other: the store's open, then the
+        // pass over the working copy.
         browser::EntryBrowser browser(config, opened, shell);
         browser.SetColumns();
-        resetPeakMemory();
         open.push_back(millis([&] {
             store::WorkingCopy::copyFile(database, workingCopy);
             store::FileVersionOfDatabase(workingCopy);
             store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys());
         }));
         page.push_back(millis([&] { browser.InhaltAnzeigen2(); }));
-        // Later runs start with the freed memory of earlier ones still
-        // resident, so only the first run says what opening costs.
-        rows = browser.model().rowCount();
-        if (run == 0) {
-            peakMb = statusMegabytes("VmHWM:");
-            rowBytes = double(browser.model().rows().textBytesHeld()) / double(qMax<qint64>(1, rows));
-            // What a user does next: a sort and a tree filter, through the
-            // page's own handlers; the peak covers them too.
-            browser.InhaltColumnClick(columnOf(browser.model(), 1));
-            browser.InhaltTreeDblClick(
-                treeNode(*browser.inhaltTree(), QStringLiteral("Genres"), QStringLiteral("Drama")));
-            peakAfterOperationsMb = statusMegabytes("VmHWM:");
-        }
+        sequential.push_back(open.back() + page.back());
 
         // The pass alone, without the model and the views; its result is
         // freed outside the timing.
@@ -212,9 +239,6 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         browser::FullPass pass(config, browser.model().columns(), browser.passContext(), lists);
         logic.push_back(millis([&] { pass.run(workingCopy); }));
     }
-    std::vector<double> openAndPage;
-    for (std::size_t i = 0; i < open.size(); ++i)
-        openAndPage.push_back(open[i] + page[i]);
 
     std::printf("# %lld entries (%lld live), %lld side files, median of %d runs, warm page cache\n",
                 static_cast<long long>(count), static_cast<long long>(rows),
@@ -224,6 +248,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     print("fullpass_" + label + "_ms", median(page), "ms");
     print("fullpass_logic_" + label + "_ms", median(logic), "ms");
     print("open_fullpass_" + label + "_ms", median(openAndPage), "ms");
+    print("open_then_fullpass_" + label + "_ms", median(sequential), "ms");
     print("open_fullpass_" + label + "_ratio", median(openAndPage) / median(read), "x");
     print("rss_" + label + "_mb", peakMb, "MB");
     print("peak_" + label + "_mb", peakAfterOperationsMb, "MB");

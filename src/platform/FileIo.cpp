@@ -12,9 +12,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -589,15 +587,6 @@ void AtomicFileWriter::copyFrom(int sourceFd, const QString& sourcePath)
 {
     if (m_fd < 0)
         throw FileError(EBADF, m_target);
-    if (m_options.clone && m_written == 0 && ::lseek(sourceFd, 0, SEEK_CUR) == 0) {
-        // Any failure (ext4, another file system, a second device) leaves
-        // the new file empty and falls back to copying.
-        struct stat info;
-        if (::ioctl(m_fd, FICLONE, sourceFd) == 0 && ::fstat(m_fd, &info) == 0) {
-            m_written = info.st_size;
-            return;
-        }
-    }
     if (!copyContents(sourceFd, m_fd, m_written)) {
         // Which side failed is not told apart by copy_file_range; a read
         // error is by far the likelier one for a source being copied.

@@ -78,10 +78,6 @@ public:
         // A writer of many files into one folder tidies the whole folder once
         // with removeStaleTemporariesIn instead.
         bool tidy = true;
-        // copyFrom into the still empty file shares the source's extents
-        // (FICLONE) where the file system can, instead of copying; for
-        // copies that are written to later, like a working copy.
-        bool clone = false;
     };
 
     explicit AtomicFileWriter(const QString& targetPath);

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
@@ -35,6 +37,20 @@ int openOrThrow(const QString& path, int flags, mode_t mode = 0)
     return fd;
 }
 
+// Shares the source's extents with the still empty file at `path`
+// (FICLONE) where the file system can; nothing is read or written then.
+// Any failure (ext4, another file system, a second device) leaves the file
+// empty for the copy.
+bool cloneInto(const QString& path, int sourceFd)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool cloned = ::ioctl(fd, FICLONE, sourceFd) == 0;
+    ::close(fd);
+    return cloned;
+}
+
 } // namespace
 
 WorkingCopy::WorkingCopy(const QString& path, Mode mode)
@@ -63,9 +79,41 @@ void WorkingCopy::copyFile(const QString& source, const QString& target)
     } closer{from};
     // The temporary file is locked and tidied like every other, so a copy
     // killed halfway leaves no second database in the temp folder for good.
-    platform::AtomicFileWriter writer(target, {.sync = false, .fixedMode = 0600, .clone = true});
-    writer.copyFrom(from, source);
+    platform::AtomicFileWriter writer(target, {.sync = false, .fixedMode = 0600});
+    if (!cloneInto(writer.temporaryPath(), from))
+        writer.copyFrom(from, source);
     writer.commit();
+}
+
+PendingCopy::PendingCopy(const QString& source, const QString& target)
+    : m_thread([this, source, target] {
+        try {
+            WorkingCopy::copyFile(source, target);
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    })
+{
+}
+
+PendingCopy::~PendingCopy()
+{
+    join();
+}
+
+bool PendingCopy::join()
+{
+    if (!m_joined) {
+        m_thread.join();
+        m_joined = true;
+    }
+    return !m_error;
+}
+
+void PendingCopy::wait()
+{
+    if (!join())
+        std::rethrow_exception(m_error);
 }
 
 qint64 WorkingCopy::fileSize() const

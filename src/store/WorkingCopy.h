@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <functional>
+#include <thread>
 
 // A file of records addressed by record index: the working copy in the temp
 // folder, or a database file read directly. Failures throw
@@ -59,6 +61,31 @@ private:
 
     QString m_path;
     int m_fd = -1;
+};
+
+// WorkingCopy::copyFile on a thread of its own, so the open can read the
+// database file meanwhile: the copy has the same bytes, and nothing writes
+// to the working copy before the copy is waited for. The target appears
+// only when the copy is complete. Destroyed unwaited, it waits and drops
+// any error.
+class PendingCopy {
+public:
+    PendingCopy(const QString& source, const QString& target);
+    ~PendingCopy();
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
+
+    // Waits until the copy is done; true when it succeeded.
+    bool join();
+    // Waits and throws the copy's error (platform::FileError) if it failed.
+    void wait();
+    bool isJoined() const { return m_joined; }
+
+private:
+    // Set up before the thread starts, which writes m_error.
+    std::exception_ptr m_error;
+    bool m_joined = false;
+    std::thread m_thread;
 };
 
 } // namespace store

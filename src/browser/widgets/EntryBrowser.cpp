@@ -236,7 +236,9 @@ void EntryBrowser::showPassResult(FullPassResult& result, const ColumnList& buil
 
 void EntryBrowser::InhaltAnzeigen2()
 {
-    const QString path = m_database.workingCopyPath();
+    // During an open the pass reads the database file while its working
+    // copy is still being made.
+    const QString path = m_database.passSourcePath();
     if (path.isEmpty())
         return;
     const quint64 generation = m_generation;
