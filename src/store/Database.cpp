@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #include <algorithm>
 #include <climits>
@@ -255,8 +256,7 @@ bool Database::openDatabase(const QString& path, OpenBy how)
     // made while the load reads the database file itself (probe, header
     // scan, the list's full pass); a conversion and every entry read or
     // write wait for it, and the open ends only once it is in place.
-    PendingCopy copy(path, m_workingCopyPath);
-    m_pendingCopy = &copy;
+    std::unique_ptr<PendingCopy> pending;
     struct Forget {
         PendingCopy*& pending;
         ~Forget() { pending = nullptr; }
@@ -264,20 +264,26 @@ bool Database::openDatabase(const QString& path, OpenBy how)
 
     bool accepted = false;
     try {
+        pending = std::make_unique<PendingCopy>(path, m_workingCopyPath);
+        m_pendingCopy = pending.get();
         accepted = DatenbankLaden();
     } catch (...) {
-        copy.join();
+        if (pending)
+            pending->join();
         leaveFailedLoad();
         showNoDatabase();
         throw;
     }
+    PendingCopy& copy = *pending;
     if (!accepted)
         return false;
 
-    // The list is filled while the copy may still run; the commands that
-    // could write come only with a complete working copy, and a copy that
-    // failed leaves no database open, as a failed load does.
+    // The list is filled while the copy may still run (the window sets up
+    // its columns in enabledButtons first); a copy that failed on its way
+    // leaves no database open, as a failed load does, and the file does
+    // not enter the recent list.
     m_open = true;
+    m_view.enabledButtons();
     m_view.refreshList();
     try {
         copy.wait();
@@ -290,7 +296,6 @@ bool Database::openDatabase(const QString& path, OpenBy how)
         m_config.lastDatabasefile = path;
         addRecent(path);
     }
-    m_view.enabledButtons();
     return true;
 }
 

@@ -70,6 +70,25 @@ void WorkingCopy::createEmpty(const QString& path)
     ::close(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, 0644));
 }
 
+namespace {
+
+// The working copy's partial file, locked and tidied like every other, so a
+// copy killed halfway leaves no second database in the temp folder for good.
+std::unique_ptr<platform::AtomicFileWriter> workingCopyWriter(const QString& target)
+{
+    return std::make_unique<platform::AtomicFileWriter>(
+        target, platform::AtomicFileWriter::Options{.sync = false, .fixedMode = 0600});
+}
+
+void fillAndCommit(platform::AtomicFileWriter& writer, int from, const QString& source)
+{
+    if (!cloneInto(writer.temporaryPath(), from))
+        writer.copyFrom(from, source);
+    writer.commit();
+}
+
+} // namespace
+
 void WorkingCopy::copyFile(const QString& source, const QString& target)
 {
     const int from = openOrThrow(source, O_RDONLY);
@@ -77,28 +96,35 @@ void WorkingCopy::copyFile(const QString& source, const QString& target)
         int fd;
         ~Closer() { ::close(fd); }
     } closer{from};
-    // The temporary file is locked and tidied like every other, so a copy
-    // killed halfway leaves no second database in the temp folder for good.
-    platform::AtomicFileWriter writer(target, {.sync = false, .fixedMode = 0600});
-    if (!cloneInto(writer.temporaryPath(), from))
-        writer.copyFrom(from, source);
-    writer.commit();
+    fillAndCommit(*workingCopyWriter(target), from, source);
 }
 
 PendingCopy::PendingCopy(const QString& source, const QString& target)
-    : m_thread([this, source, target] {
+{
+    // Opening both files happens here, so a missing source or temp folder
+    // fails the open at once, before anything is shown; only the bytes are
+    // copied on the thread.
+    m_source = openOrThrow(source, O_RDONLY);
+    try {
+        m_writer = workingCopyWriter(target);
+    } catch (...) {
+        ::close(m_source);
+        throw;
+    }
+    m_thread = std::thread([this, source] {
         try {
-            WorkingCopy::copyFile(source, target);
+            fillAndCommit(*m_writer, m_source, source);
         } catch (...) {
             m_error = std::current_exception();
         }
-    })
-{
+    });
 }
 
 PendingCopy::~PendingCopy()
 {
     join();
+    m_writer.reset(); // an uncommitted partial file is removed
+    ::close(m_source);
 }
 
 bool PendingCopy::join()

@@ -7,7 +7,12 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <thread>
+
+namespace platform {
+class AtomicFileWriter;
+}
 
 // A file of records addressed by record index: the working copy in the temp
 // folder, or a database file read directly. Failures throw
@@ -82,8 +87,9 @@ public:
     bool isJoined() const { return m_joined; }
 
 private:
-    // Set up before the thread starts, which writes m_error.
-    std::exception_ptr m_error;
+    int m_source = -1;
+    std::unique_ptr<platform::AtomicFileWriter> m_writer;
+    std::exception_ptr m_error; // written by the thread
     bool m_joined = false;
     std::thread m_thread;
 };

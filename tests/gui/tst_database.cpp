@@ -502,7 +502,8 @@ void TestDatabase::cutShortLastRecordIsReported()
 
 // The open's full pass reads the database file while the working copy is
 // still being made; anything that touches the working copy meanwhile gets
-// the complete copy, and the commands come only after it is in place.
+// the complete copy. The window has its commands (and the list its
+// columns) before the pass, as before.
 void TestDatabase::listIsFilledWhileTheWorkingCopyIsMade()
 {
     DatabaseFixture f;
@@ -523,7 +524,7 @@ void TestDatabase::listIsFilledWhileTheWorkingCopyIsMade()
 
     QVERIFY(f.database.isOpen());
     QCOMPARE(passReads, db);
-    QCOMPARE(buttonsDuringPass, 0);
+    QCOMPARE(buttonsDuringPass, 1);
     QCOMPARE(afterWaiting, f.config.tempDirectory + "Parallel.fmz");
     QCOMPARE(copySize, QFileInfo(db).size());
     QCOMPARE(passReadsAfterWaiting, afterWaiting);
