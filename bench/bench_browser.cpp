@@ -14,6 +14,7 @@
 #include "browser/FullPass.h"
 #include "browser/SearchFields.h"
 #include "browser/SearchPass.h"
+#include "browser/widgets/ContentTreeView.h"
 #include "browser/widgets/EntryBrowser.h"
 
 #include "settings/ConfigT.h"
@@ -44,8 +45,8 @@
 
 namespace {
 
-using benchtiming::millis;
 using benchtiming::median;
+using benchtiming::millis;
 
 void plainRead(const QString& path)
 {
@@ -95,6 +96,17 @@ public:
     void showError(const QString&) override { }
 };
 
+// The window's part of an open: the list's refresh runs the full pass.
+class PassView : public SilentView {
+public:
+    std::function<void()> onRefresh;
+    void refreshList() override
+    {
+        if (onRefresh)
+            onRefresh();
+    }
+};
+
 ConfigT benchConfig()
 {
     ConfigT c;
@@ -132,6 +144,21 @@ void print(const QString& name, double value, const char* unit)
     std::fflush(stdout);
 }
 
+// The node "value" under the category "parent" of the content tree.
+QTreeWidgetItem* treeNode(const browser::ContentTreeView& tree, const QString& parent, const QString& value)
+{
+    for (int top = 0; top < tree.topLevelItemCount(); ++top) {
+        QTreeWidgetItem* category = tree.topLevelItem(top);
+        if (category->text(0) != parent)
+            continue;
+        for (int child = 0; child < category->childCount(); ++child) {
+            if (category->child(child)->text(0) == value)
+                return category->child(child);
+        }
+    }
+    return nullptr;
+}
+
 int columnOf(const browser::EntryListModel& model, int tag)
 {
     for (std::size_t i = 0; i < model.columns().size(); ++i) {
@@ -159,26 +186,52 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     copy.workingCopyPath = workingCopy;
     opened.adoptWorkingCopy(copy);
 
-    std::vector<double> read, open, page, logic;
+    std::vector<double> read, open, page, logic, openAndPage, sequential;
     const double baseMb = statusMegabytes("VmRSS:");
     double peakMb = 0;
+    double peakAfterOperationsMb = 0;
+    double rowBytes = 0;
     qint64 rows = 0;
     for (int run = 0; run < runs; ++run) {
         read.push_back(millis([&] { plainRead(database); }));
+        {
+            // The program's open: "Laden" of the file, the working copy
+            // made while the load and the list's full pass read the file.
+            PassView passView;
+            store::Database real(config, prompter, passView, platform::ownFileVersion());
+            browser::EntryBrowser browser(config, real, shell);
+            browser.SetColumns();
+            passView.onRefresh = [&browser] { browser.InhaltAnzeigen2(); };
+            resetPeakMemory();
+            openAndPage.push_back(millis([&] { real.openNamed(database); }));
+            rows = browser.model().rowCount();
+            // Later runs start with the freed memory of earlier ones still
+            // resident, so only the first run says what opening costs.
+            if (run == 0) {
+                peakMb = statusMegabytes("VmHWM:");
+                rowBytes = double(browser.model().rows().textBytesHeld()) / double(qMax<qint64>(1, rows));
+                // What a user does next: a sort and a tree filter, through
+                // the page's own handlers; the peak covers them too.
+                browser.InhaltColumnClick(columnOf(browser.model(), 1));
+                browser.InhaltTreeDblClick(
+                    treeNode(*browser.inhaltTree(), QStringLiteral("Genres"), QStringLiteral("Drama")));
+                peakAfterOperationsMb = statusMegabytes("VmHWM:");
+            }
+            real.Schliessen1Click();
+            real.deleteTempFiles();
+        }
+
+        // The same steps one after the other: the store's open, then the
+        // pass over the working copy.
         browser::EntryBrowser browser(config, opened, shell);
         browser.SetColumns();
-        resetPeakMemory();
         open.push_back(millis([&] {
             store::WorkingCopy::copyFile(database, workingCopy);
             store::FileVersionOfDatabase(workingCopy);
             store::scanHeaders(store::WorkingCopy(workingCopy), store::Propertys());
         }));
         page.push_back(millis([&] { browser.InhaltAnzeigen2(); }));
-        // Later runs start with the freed memory of earlier ones still
-        // resident, so only the first run says what opening costs.
-        if (run == 0)
-            peakMb = statusMegabytes("VmHWM:");
-        rows = browser.model().rowCount();
+        sequential.push_back(open.back() + page.back());
 
         // The pass alone, without the model and the views; its result is
         // freed outside the timing.
@@ -186,9 +239,6 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         browser::FullPass pass(config, browser.model().columns(), browser.passContext(), lists);
         logic.push_back(millis([&] { pass.run(workingCopy); }));
     }
-    std::vector<double> openAndPage;
-    for (std::size_t i = 0; i < open.size(); ++i)
-        openAndPage.push_back(open[i] + page[i]);
 
     std::printf("# %lld entries (%lld live), %lld side files, median of %d runs, warm page cache\n",
                 static_cast<long long>(count), static_cast<long long>(rows),
@@ -198,8 +248,11 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     print("fullpass_" + label + "_ms", median(page), "ms");
     print("fullpass_logic_" + label + "_ms", median(logic), "ms");
     print("open_fullpass_" + label + "_ms", median(openAndPage), "ms");
+    print("open_then_fullpass_" + label + "_ms", median(sequential), "ms");
     print("open_fullpass_" + label + "_ratio", median(openAndPage) / median(read), "x");
     print("rss_" + label + "_mb", peakMb, "MB");
+    print("peak_" + label + "_mb", peakAfterOperationsMb, "MB");
+    print("row_text_bytes_" + label, rowBytes, "bytes");
     print("rss_before_open_" + label + "_mb", baseMb, "MB");
 
     // The operations on an open page.
@@ -211,7 +264,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     for (int run = 0; run < runs; ++run) {
         sortName.push_back(millis([&] { model.columnClicked(columnOf(model, 1)); }));
         sortNr.push_back(millis([&] { model.columnClicked(columnOf(model, 0)); }));
-        std::vector<browser::ListRow> found;
+        browser::RowStore found;
         filter.push_back(millis([&] {
             browser::filterPass(workingCopy, QStringLiteral("Genres"), QStringLiteral("Drama"),
                                 model.columns(), browser.passContext(), found);
@@ -220,13 +273,13 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
         // the rows that match.
         search.push_back(millis([&] {
             const browser::RowContext context = browser.passContext();
-            std::vector<browser::ListRow> hits;
+            browser::RowStore hits;
             store::WorkingCopy(workingCopy).forEachRecord([&](qint64 index, const char* raw) {
                 if (store::kindOf(raw) != store::RecordKind::Live)
                     return true;
                 const store::FilmRecord record = store::decodeRecord(raw);
                 if (record.Name.contains(QStringLiteral("insel"), Qt::CaseInsensitive))
-                    hits.push_back(browser::buildRow(record, index, model.columns(), context));
+                    browser::appendRow(hits, record, index, model.columns(), context);
                 return true;
             });
             browser.showRows(std::move(hits));

@@ -3,6 +3,7 @@
 #include "settings/ConfigT.h"
 
 #include <QColor>
+#include <stdexcept>
 
 namespace browser {
 
@@ -50,50 +51,71 @@ int EntryListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+std::size_t EntryListModel::checkedRow(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_rows.size())
+        throw std::out_of_range("EntryListModel: no such row");
+    return std::size_t(index);
+}
+
 QString EntryListModel::cellText(int row, int column) const
 {
-    const ListRow& entry = m_rows[std::size_t(row)];
     const int subItem = m_subItemOfColumn[std::size_t(column)];
     if (subItem < 0)
-        return QString::number(entry.key);
-    return entry.subItems.value(subItem);
+        return QString::number(m_rows.key(std::size_t(row)));
+    return m_rows.text(std::size_t(row), subItem);
 }
+
+namespace {
+
+QColor backgroundOf(bool highlight, int image, bool lent)
+{
+    if (!highlight)
+        return {};
+    if (image == images::Overdue)
+        return QColor(255, 0, 0);
+    if (lent)
+        return QColor(255, 255, 0);
+    return {};
+}
+
+} // namespace
 
 QColor EntryListModel::background(const ListRow& row) const
 {
-    if (!m_config.highlightLongestGetout)
-        return {};
-    if (row.image == images::Overdue)
-        return QColor(255, 0, 0);
-    if (row.isLent())
-        return QColor(255, 255, 0);
-    return {};
+    return backgroundOf(m_config.highlightLongestGetout, row.image, row.isLent());
+}
+
+QColor EntryListModel::background(int row) const
+{
+    const std::size_t at = std::size_t(row);
+    return backgroundOf(m_config.highlightLongestGetout, m_rows.image(at), m_rows.isLent(at));
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const ListRow& row = m_rows[std::size_t(index.row())];
+    const std::size_t row = std::size_t(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
     case Qt::DecorationRole:
         if (index.column() == 0 && m_decoration)
-            return m_decoration(row.stateImage, row.image);
+            return m_decoration(m_rows.stateImage(row), m_rows.image(row));
         return {};
     case Qt::BackgroundRole: {
-        const QColor color = background(row);
+        const QColor color = background(index.row());
         return color.isValid() ? QVariant(color) : QVariant();
     }
     case KeyRole:
-        return row.key;
+        return m_rows.key(row);
     case StateImageRole:
-        return row.stateImage;
+        return m_rows.stateImage(row);
     case ImageRole:
-        return row.image;
+        return m_rows.image(row);
     case SummaryRole:
-        return row.summary(dataColumnCount(m_columns));
+        return m_rows.text(row, dataColumnCount(m_columns));
     case TagRole:
         return m_columns[std::size_t(index.column())].tag;
     default:
@@ -122,16 +144,7 @@ void EntryListModel::setColumns(ColumnList columns)
     const std::vector<int> carried = carriedSubItems(m_columns, columns);
     const int oldDataColumns = dataColumnCount(m_columns);
     beginResetModel();
-    for (ListRow& row : m_rows) {
-        QStringList subItems;
-        subItems.reserve(qsizetype(carried.size()) + 1);
-        for (int from : carried)
-            subItems.append(from >= 0 ? row.subItems.value(from) : QString());
-        const QString summary = row.summary(oldDataColumns);
-        if (!summary.isEmpty())
-            subItems.append(summary);
-        row.subItems = std::move(subItems);
-    }
+    m_rows.remapTexts(carried, oldDataColumns);
     // The rows keep their order; the sorted column is wherever its number
     // went (the first of that number).
     int sorted = -1;
@@ -148,7 +161,7 @@ void EntryListModel::setColumns(ColumnList columns)
     endResetModel();
 }
 
-void EntryListModel::setRows(std::vector<ListRow> rows)
+void EntryListModel::setRows(RowStore rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -156,28 +169,28 @@ void EntryListModel::setRows(std::vector<ListRow> rows)
     endResetModel();
 }
 
-void EntryListModel::appendRow(ListRow row)
+void EntryListModel::appendRow(const ListRow& row)
 {
     const int at = rowCount();
     beginInsertRows({}, at, at);
-    m_rows.push_back(std::move(row));
+    m_rows.append(row);
     // The sort is not repeated for a new row: the rows stand in no order now.
     m_sortedColumn = -1;
     endInsertRows();
 }
 
-bool EntryListModel::replaceRow(int index, ListRow row)
+bool EntryListModel::replaceRow(int index, const ListRow& row)
 {
     if (index < 0 || index >= rowCount())
         return false;
-    m_rows[std::size_t(index)] = std::move(row);
+    m_rows.replace(std::size_t(index), row);
     emit dataChanged(this->index(index, 0), this->index(index, qMax(0, columnCount() - 1)));
     return true;
 }
 
 void EntryListModel::clear()
 {
-    setRows({});
+    setRows(RowStore());
 }
 
 void EntryListModel::columnClicked(int position)

@@ -3,6 +3,7 @@
 #include "browser/ColumnSet.h"
 #include "browser/InhaltCompare.h"
 #include "browser/ListRow.h"
+#include "browser/RowStore.h"
 
 #include <QAbstractTableModel>
 #include <functional>
@@ -39,12 +40,16 @@ public:
     // the rows are built again.
     void setColumns(ColumnList columns);
 
-    const std::vector<ListRow>& rows() const { return m_rows; }
-    const ListRow& row(int index) const { return m_rows.at(std::size_t(index)); }
-    void setRows(std::vector<ListRow> rows);
-    void appendRow(ListRow row);
+    const RowStore& rows() const { return m_rows; }
+    // The row as a value, its texts made now; for one row at a time.
+    ListRow row(int index) const { return m_rows.row(checkedRow(index)); }
+    // The record index a row shows.
+    qint64 keyOf(int index) const { return m_rows.key(checkedRow(index)); }
+    void setRows(RowStore rows);
+    void setRows(const std::vector<ListRow>& rows) { setRows(RowStore::of(rows)); }
+    void appendRow(const ListRow& row);
     // false when there is no row with that index.
-    bool replaceRow(int index, ListRow row);
+    bool replaceRow(int index, const ListRow& row);
     void clear();
 
     // InhaltColumnClick + InhaltCompare: sorts by the column at this
@@ -61,12 +66,15 @@ public:
     // The row's background under "Highlight Longest Getout": red when
     // overdue, yellow when lent, else invalid (normal background).
     QColor background(const ListRow& row) const;
+    QColor background(int row) const;
 
 private:
+    std::size_t checkedRow(int index) const;
+
     const ConfigT& m_config;
     ColumnList m_columns;
     std::vector<int> m_subItemOfColumn;
-    std::vector<ListRow> m_rows;
+    RowStore m_rows;
     SortState m_sortState;
     int m_sortedColumn = -1;
     bool m_sortedDescending = false;

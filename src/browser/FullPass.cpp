@@ -48,7 +48,7 @@ void FullPass::visit(qint64 index, const store::FilmRecord& record, std::optiona
     m_valueLists.collect(record);
     if (store::kindOf(record) != store::RecordKind::Live)
         return;
-    m_result.rows.push_back(buildRow(record, index, m_columns, m_context));
+    appendRow(m_result.rows, record, index, m_columns, m_context);
     if (record.GetOut) {
         const qint64 days = daysLent(m_context.now, record.GetOutAt);
         if (days >= m_config.longestGetout && !isIgnoredBorrower(record.GetOutTo, m_config.ignoreInfo))
@@ -105,7 +105,7 @@ int treeFilterRows(const store::FilmRecord& record, const QString& parent, const
 }
 
 void filterPass(const QString& workingCopyPath, const QString& parent, const QString& value,
-                const ColumnList& columns, const RowContext& context, std::vector<ListRow>& rows,
+                const ColumnList& columns, const RowContext& context, RowStore& rows,
                 const store::Progress& progress)
 {
     const store::WorkingCopy file(workingCopyPath, store::WorkingCopy::Mode::ReadOnly);
@@ -118,7 +118,7 @@ void filterPass(const QString& workingCopyPath, const QString& parent, const QSt
             const store::FilmRecord record = store::decodeShownFields(raw);
             const int count = treeFilterRows(record, parent, value, longestGetout, context.now);
             for (int i = 0; i < count; ++i)
-                rows.push_back(buildRow(record, index, columns, context));
+                appendRow(rows, record, index, columns, context);
             return true;
         },
         progress);

@@ -19,7 +19,7 @@ namespace browser {
 // What one full pass gathered. After a failed read it holds what was
 // gathered before the failure.
 struct FullPassResult {
-    std::vector<ListRow> rows;
+    RowStore rows;
     std::optional<ContentTree> tree; // only while "Show ContaintsTree" is on
     QStringList overdue;
     qint64 recordCount = 0; // records in the file, header included
@@ -60,7 +60,7 @@ int treeFilterRows(const store::FilmRecord& record, const QString& parent, const
 // The filter pass behind a double click: appends to `rows` as it reads, so
 // a failed read leaves what was found so far.
 void filterPass(const QString& workingCopyPath, const QString& parent, const QString& value,
-                const ColumnList& columns, const RowContext& context, std::vector<ListRow>& rows,
+                const ColumnList& columns, const RowContext& context, RowStore& rows,
                 const store::Progress& progress = {});
 
 } // namespace browser

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <numeric>
+#include <string_view>
 
 namespace browser {
 
@@ -47,6 +49,48 @@ int compareValues(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// numericKey on the row's stored bytes: plain digits are read directly,
+// anything else goes through the text as above.
+qint32 numericKey(QByteArrayView bytes, int tag)
+{
+    if (tag == 0) {
+        const qsizetype blank = bytes.indexOf(' ');
+        if (blank >= 0)
+            bytes = bytes.first(blank);
+    }
+    const qsizetype sign = !bytes.isEmpty() && bytes.front() == '-' ? 1 : 0;
+    const qsizetype digits = bytes.size() - sign;
+    if (digits > 0 && digits <= 9) {
+        qint32 value = 0;
+        bool plain = true;
+        for (qsizetype i = sign; i < bytes.size() && plain; ++i) {
+            const char c = bytes[i];
+            plain = c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (plain)
+            return sign ? -value : value;
+    }
+    return numericKey(QString::fromUtf8(bytes), tag);
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+int compareViews(std::string_view a, std::string_view b)
+{
+    const int result = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (result != 0)
+        return result < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 const QString& textOf(const ListRow& row, int subItem)
 {
     static const QString empty;
@@ -55,8 +99,7 @@ const QString& textOf(const ListRow& row, int subItem)
 
 // Sorts the row indexes by keys computed once per row, then moves the rows.
 template <typename Key, typename Compare>
-std::vector<int> sortByKeys(std::vector<ListRow>& rows, const std::vector<Key>& keys, int direction,
-                            Compare compare)
+std::vector<int> sortByKeys(RowStore& rows, const std::vector<Key>& keys, int direction, Compare compare)
 {
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
@@ -64,11 +107,7 @@ std::vector<int> sortByKeys(std::vector<ListRow>& rows, const std::vector<Key>& 
         return direction == 0 ? compare(keys[std::size_t(a)], keys[std::size_t(b)]) < 0
                               : compare(keys[std::size_t(b)], keys[std::size_t(a)]) < 0;
     });
-    std::vector<ListRow> sorted;
-    sorted.reserve(rows.size());
-    for (int index : order)
-        sorted.push_back(std::move(rows[std::size_t(index)]));
-    rows = std::move(sorted);
+    rows.reorder(order);
     return order;
 }
 
@@ -103,7 +142,7 @@ int InhaltCompare(const ListRow& a, const ListRow& b, int tag, int subItem, int 
     return direction == 0 ? result : -result;
 }
 
-std::vector<int> sortRows(std::vector<ListRow>& rows, int tag, int subItem, int direction)
+std::vector<int> sortRows(RowStore& rows, int tag, int subItem, int direction)
 {
     if (tag == KeyColumn) {
         std::vector<int> order(rows.size());
@@ -113,15 +152,26 @@ std::vector<int> sortRows(std::vector<ListRow>& rows, int tag, int subItem, int 
     if (isNumericColumn(tag)) {
         std::vector<qint32> keys;
         keys.reserve(rows.size());
-        for (const ListRow& row : rows)
-            keys.push_back(numericKey(textOf(row, subItem), tag));
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            keys.push_back(numericKey(rows.textBytes(row, subItem), tag));
         return sortByKeys(rows, keys, direction, compareValues<qint32>);
     }
-    std::vector<QByteArray> keys;
+    // The stored bytes of an ASCII text are its UTF-8 bytes: those keys
+    // point into the rows, only the others are converted.
+    std::vector<std::string_view> keys;
     keys.reserve(rows.size());
-    for (const ListRow& row : rows)
-        keys.push_back(byteKey(textOf(row, subItem)));
-    return sortByKeys(rows, keys, direction, compareBytes);
+    std::deque<QByteArray> converted;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const QByteArrayView bytes = rows.textBytes(row, subItem);
+        if (isAscii(bytes)) {
+            const qsizetype nul = bytes.indexOf('\0');
+            keys.emplace_back(bytes.data(), std::size_t(nul >= 0 ? nul : bytes.size()));
+        } else {
+            converted.push_back(byteKey(QString::fromUtf8(bytes)));
+            keys.emplace_back(converted.back().constData(), std::size_t(converted.back().size()));
+        }
+    }
+    return sortByKeys(rows, keys, direction, compareViews);
 }
 
 } // namespace browser

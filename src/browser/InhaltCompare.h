@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/ListRow.h"
+#include "browser/RowStore.h"
 
 #include <vector>
 
@@ -31,6 +32,6 @@ int InhaltCompare(const ListRow& a, const ListRow& b, int tag, int subItem, int 
 
 // Sorts the rows (stable) with InhaltCompare. Returns the permutation:
 // result[newIndex] = oldIndex.
-std::vector<int> sortRows(std::vector<ListRow>& rows, int tag, int subItem, int direction);
+std::vector<int> sortRows(RowStore& rows, int tag, int subItem, int direction);
 
 } // namespace browser

@@ -197,28 +197,64 @@ RowContext RowContext::forSingleRow(const ConfigT& config, int accessMode, const
     return context;
 }
 
-ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& columns,
-                 const RowContext& context)
+namespace {
+
+// FilmAnzeigen: hands the row's images and then its texts, in order, to
+// the sink; buildRow and appendRow differ only in where they go.
+template <typename Sink>
+void makeRow(const store::FilmRecord& record, const ColumnList& columns, const RowContext& context,
+             Sink&& sink)
 {
     const bool coverExists = context.imageFolder.exists(record.Imagename);
     const bool descriptionExists = context.imageFolder.exists(record.DescFile);
 
-    ListRow row;
-    row.key = key;
-    row.subItems.reserve(qsizetype(columns.size()) + 1);
+    const int stateImage = stateImageOf(record.GetOut, descriptionExists, context.fullAccess());
+    int image = images::None;
+    if (context.fullAccess() && record.GetOut
+        && daysLent(context.now, record.GetOutAt) > context.config->longestGetout)
+        image = images::Overdue;
+    sink.images(stateImage, image);
     for (const ColumnSpec& column : columns) {
         if (!column.isKey())
-            row.subItems.append(cellTextWith(record, column.tag, context, coverExists));
+            sink.text(cellTextWith(record, column.tag, context, coverExists));
     }
     const QString summary = summaryText(record, context, coverExists, descriptionExists);
     if (!summary.isEmpty())
-        row.subItems.append(summary);
+        sink.text(summary);
+}
 
-    row.stateImage = stateImageOf(record.GetOut, descriptionExists, context.fullAccess());
-    if (context.fullAccess() && record.GetOut
-        && daysLent(context.now, record.GetOutAt) > context.config->longestGetout)
-        row.image = images::Overdue;
+} // namespace
+
+ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& columns,
+                 const RowContext& context)
+{
+    struct Sink {
+        ListRow& row;
+        void images(int stateImage, int image)
+        {
+            row.stateImage = stateImage;
+            row.image = image;
+        }
+        void text(const QString& text) { row.subItems.append(text); }
+    };
+    ListRow row;
+    row.key = key;
+    row.subItems.reserve(qsizetype(columns.size()) + 1);
+    makeRow(record, columns, context, Sink{row});
     return row;
+}
+
+void appendRow(RowStore& rows, const store::FilmRecord& record, qint64 key, const ColumnList& columns,
+               const RowContext& context)
+{
+    struct Sink {
+        RowStore& rows;
+        qint64 key;
+        void images(int stateImage, int image) { rows.beginRow(key, stateImage, image); }
+        void text(const QString& text) { rows.addText(text); }
+    };
+    makeRow(record, columns, context, Sink{rows, key});
+    rows.finishRow();
 }
 
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context)

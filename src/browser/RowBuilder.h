@@ -3,6 +3,7 @@
 #include "browser/ColumnSet.h"
 #include "browser/FileProbe.h"
 #include "browser/ListRow.h"
+#include "browser/RowStore.h"
 
 #include "store/FilmRecord.h"
 
@@ -30,6 +31,10 @@ struct RowContext {
 // FilmAnzeigen as a pure function: the row for one record at record index key.
 ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& columns,
                  const RowContext& context);
+
+// The same row written straight into a row store, as the passes do.
+void appendRow(RowStore& rows, const store::FilmRecord& record, qint64 key, const ColumnList& columns,
+               const RowContext& context);
 
 // The text one data column shows for a record.
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context);

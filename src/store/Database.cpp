@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #include <algorithm>
 #include <climits>
@@ -251,27 +252,63 @@ bool Database::openDatabase(const QString& path, OpenBy how)
     // protected database as well) and must not stay behind.
     m_tempFiles << m_workingCopyPath;
 
+    // The working copy never outlives the program: no sync needed. It is
+    // made while the load reads the database file itself (probe, header
+    // scan, the list's full pass); a conversion and every entry read or
+    // write wait for it, and the open ends only once it is in place.
+    std::unique_ptr<PendingCopy> pending;
+    struct Forget {
+        PendingCopy*& pending;
+        ~Forget() { pending = nullptr; }
+    } forget{m_pendingCopy};
+
     bool accepted = false;
     try {
-        // The working copy never outlives the program: no sync needed.
-        WorkingCopy::copyFile(path, m_workingCopyPath);
+        pending = std::make_unique<PendingCopy>(path, m_workingCopyPath);
+        m_pendingCopy = pending.get();
         accepted = DatenbankLaden();
+    } catch (...) {
+        if (pending)
+            pending->join();
+        leaveFailedLoad();
+        showNoDatabase();
+        throw;
+    }
+    PendingCopy& copy = *pending;
+    if (!accepted)
+        return false;
+
+    // The list is filled while the copy may still run (the window sets up
+    // its columns in enabledButtons first); a copy that failed on its way
+    // leaves no database open, as a failed load does, and the file does
+    // not enter the recent list.
+    m_open = true;
+    m_view.enabledButtons();
+    m_view.refreshList();
+    try {
+        copy.wait();
     } catch (...) {
         leaveFailedLoad();
         showNoDatabase();
         throw;
     }
-    if (!accepted)
-        return false;
-
     if (how != OpenBy::StartUp) {
         m_config.lastDatabasefile = path;
         addRecent(path);
     }
-    m_open = true;
-    m_view.enabledButtons();
-    m_view.refreshList();
     return true;
+}
+
+const QString& Database::workingCopyPath() const
+{
+    if (m_pendingCopy)
+        m_pendingCopy->join();
+    return m_workingCopyPath;
+}
+
+const QString& Database::passSourcePath() const
+{
+    return m_pendingCopy && !m_pendingCopy->isJoined() ? m_databasePath : m_workingCopyPath;
 }
 
 void Database::useDatabasePath(const QString& path)
@@ -290,7 +327,7 @@ void Database::useDatabasePath(const QString& path)
 
 bool Database::DatenbankLaden()
 {
-    m_fileVersion = FileVersionOfDatabase(m_workingCopyPath, [this](qint64, qint64) { keepAlive(); });
+    m_fileVersion = FileVersionOfDatabase(passSourcePath(), [this](qint64, qint64) { keepAlive(); });
     m_enteredPassword.clear();
     m_props.RwPasswort.clear();
     m_props.RoPasswort.clear();
@@ -300,7 +337,7 @@ bool Database::DatenbankLaden()
     // is asked or created, so a text file cannot turn into an empty
     // database at the next save.
     const QByteArray head =
-        WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
+        WorkingCopy(passSourcePath(), WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
     if (!isDatabaseFile(head)) {
         leaveFailedLoad();
         showNoDatabase();
@@ -320,6 +357,9 @@ bool Database::DatenbankLaden()
         if (m_convertWorkingCopy) {
             m_view.showConversionProgress(true);
             try {
+                // Converts the working copy in place: it must be complete.
+                if (m_pendingCopy)
+                    m_pendingCopy->wait();
                 m_convertWorkingCopy();
             } catch (...) {
                 m_view.showConversionProgress(false);
@@ -340,7 +380,7 @@ bool Database::DatenbankLaden()
         }
     }
 
-    const WorkingCopy copy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly);
+    const WorkingCopy copy(passSourcePath(), WorkingCopy::Mode::ReadOnly);
     const qint64 bytesNotRead = copy.fileSize() % RecordSize;
     const HeaderScanResult scan = scanHeaders(copy, m_props, [this](qint64, qint64) { keepAlive(); });
     m_props = scan.props;
@@ -443,7 +483,7 @@ void Database::DatenbankSpeichern()
 {
     const StateAnnouncement announcement(*this);
     refuseWritingUnconverted();
-    const WriteResult result = writeDatabase(m_workingCopyPath, m_databasePath, m_props, m_programVersion,
+    const WriteResult result = writeDatabase(workingCopyPath(), m_databasePath, m_props, m_programVersion,
                                              [this](qint64, qint64) { keepAlive(); });
     m_props = result.written;
     const QString folder = platform::withTrailingSlash(m_imageFolder);
@@ -464,14 +504,14 @@ void Database::Speichernals1Click()
     const QString target = m_prompter.saveFileName(databaseFileRequest(SaveAsTitle, m_databasePath));
     if (target.isEmpty())
         return;
-    if (isSameFile(target, m_workingCopyPath))
+    if (isSameFile(target, workingCopyPath()))
         moveWorkingCopyAwayFrom(target);
 
-    const qint64 records = WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).count();
+    const qint64 records = WorkingCopy(workingCopyPath(), WorkingCopy::Mode::ReadOnly).count();
     m_view.beginProgress(int(qMin<qint64>(records, INT_MAX)));
     WriteResult result;
     try {
-        result = writeDatabaseAs(m_workingCopyPath, target, m_imageFolder, m_props, m_programVersion,
+        result = writeDatabaseAs(workingCopyPath(), target, m_imageFolder, m_props, m_programVersion,
                                  [this](qint64 done, qint64) {
                                      m_view.setProgress(int(qMin<qint64>(done, INT_MAX)));
                                      keepAlive();
@@ -499,7 +539,7 @@ void Database::moveWorkingCopyAwayFrom(const QString& path)
     QStringList knownDatabases = m_recentList;
     knownDatabases << m_databasePath << m_config.lastDatabasefile;
     const QString moved = workingCopyPathFor(platform::folderOf(m_workingCopyPath), path, knownDatabases);
-    platform::copyWholeFile(m_workingCopyPath, moved);
+    platform::copyWholeFile(workingCopyPath(), moved);
     m_workingCopyPath = moved;
     m_tempFiles << moved;
 }
@@ -666,28 +706,28 @@ void Database::setProps(const Propertys& props)
 
 void Database::readCurrent(qint64 index)
 {
-    m_current = WorkingCopy(m_workingCopyPath, WorkingCopy::Mode::ReadOnly).read(index);
+    m_current = WorkingCopy(workingCopyPath(), WorkingCopy::Mode::ReadOnly).read(index);
 }
 
 void Database::writeCurrent(qint64 index)
 {
-    WorkingCopy(m_workingCopyPath).write(index, m_current);
+    WorkingCopy(workingCopyPath()).write(index, m_current);
 }
 
 qint64 Database::appendCurrent()
 {
-    return WorkingCopy(m_workingCopyPath).append(m_current);
+    return WorkingCopy(workingCopyPath()).append(m_current);
 }
 
 void Database::writeRecord(qint64 index, const FilmRecord& record)
 {
-    WorkingCopy(m_workingCopyPath).write(index, record);
+    WorkingCopy(workingCopyPath()).write(index, record);
     m_current = record;
 }
 
 qint64 Database::appendRecord(const FilmRecord& record)
 {
-    const qint64 index = WorkingCopy(m_workingCopyPath).append(record);
+    const qint64 index = WorkingCopy(workingCopyPath()).append(record);
     m_current = record;
     return index;
 }

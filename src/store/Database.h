@@ -5,6 +5,8 @@
 #include "store/HeaderBlock.h"
 #include "store/HeaderScan.h"
 
+#include "store/WorkingCopy.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -50,8 +52,13 @@ public:
     // --- State of the open database ---
     // The .fmz file opened, created or saved as.
     const QString& databasePath() const { return m_databasePath; }
-    // Temp folder + file name; all entry reads and writes go here.
-    const QString& workingCopyPath() const { return m_workingCopyPath; }
+    // Temp folder + file name; all entry reads and writes go here. While
+    // the open still copies the database file, this waits for the copy.
+    const QString& workingCopyPath() const;
+    // The file a full pass reads: during the open, while the working copy
+    // is still being copied, the database file itself (same bytes);
+    // otherwise the working copy.
+    const QString& passSourcePath() const;
     // The image folder of databasePath(), with trailing "/".
     const QString& imageFolder() const { return m_imageFolder; }
     const Propertys& props() const { return m_props; }
@@ -196,6 +203,7 @@ private:
 
     QString m_databasePath;
     QString m_workingCopyPath;
+    PendingCopy* m_pendingCopy = nullptr; // set only during openDatabase
     QString m_imageFolder;
     Propertys m_props;
     QString m_enteredPassword;

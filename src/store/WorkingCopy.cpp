@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
@@ -35,6 +37,20 @@ int openOrThrow(const QString& path, int flags, mode_t mode = 0)
     return fd;
 }
 
+// Shares the source's extents with the still empty file at `path`
+// (FICLONE) where the file system can; nothing is read or written then.
+// Any failure (ext4, another file system, a second device) leaves the file
+// empty for the copy.
+bool cloneInto(const QString& path, int sourceFd)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool cloned = ::ioctl(fd, FICLONE, sourceFd) == 0;
+    ::close(fd);
+    return cloned;
+}
+
 } // namespace
 
 WorkingCopy::WorkingCopy(const QString& path, Mode mode)
@@ -54,6 +70,25 @@ void WorkingCopy::createEmpty(const QString& path)
     ::close(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, 0644));
 }
 
+namespace {
+
+// The working copy's partial file, locked and tidied like every other, so a
+// copy killed halfway leaves no second database in the temp folder for good.
+std::unique_ptr<platform::AtomicFileWriter> workingCopyWriter(const QString& target)
+{
+    return std::make_unique<platform::AtomicFileWriter>(
+        target, platform::AtomicFileWriter::Options{.sync = false, .fixedMode = 0600});
+}
+
+void fillAndCommit(platform::AtomicFileWriter& writer, int from, const QString& source)
+{
+    if (!cloneInto(writer.temporaryPath(), from))
+        writer.copyFrom(from, source);
+    writer.commit();
+}
+
+} // namespace
+
 void WorkingCopy::copyFile(const QString& source, const QString& target)
 {
     const int from = openOrThrow(source, O_RDONLY);
@@ -61,11 +96,50 @@ void WorkingCopy::copyFile(const QString& source, const QString& target)
         int fd;
         ~Closer() { ::close(fd); }
     } closer{from};
-    // The temporary file is locked and tidied like every other, so a copy
-    // killed halfway leaves no second database in the temp folder for good.
-    platform::AtomicFileWriter writer(target, {.sync = false, .fixedMode = 0600});
-    writer.copyFrom(from, source);
-    writer.commit();
+    fillAndCommit(*workingCopyWriter(target), from, source);
+}
+
+PendingCopy::PendingCopy(const QString& source, const QString& target)
+{
+    // Opening both files happens here, so a missing source or temp folder
+    // fails the open at once, before anything is shown; only the bytes are
+    // copied on the thread.
+    m_source = openOrThrow(source, O_RDONLY);
+    try {
+        m_writer = workingCopyWriter(target);
+    } catch (...) {
+        ::close(m_source);
+        throw;
+    }
+    m_thread = std::thread([this, source] {
+        try {
+            fillAndCommit(*m_writer, m_source, source);
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    });
+}
+
+PendingCopy::~PendingCopy()
+{
+    join();
+    m_writer.reset(); // an uncommitted partial file is removed
+    ::close(m_source);
+}
+
+bool PendingCopy::join()
+{
+    if (!m_joined) {
+        m_thread.join();
+        m_joined = true;
+    }
+    return !m_error;
+}
+
+void PendingCopy::wait()
+{
+    if (!join())
+        std::rethrow_exception(m_error);
 }
 
 qint64 WorkingCopy::fileSize() const

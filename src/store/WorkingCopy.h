@@ -5,7 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <thread>
+
+namespace platform {
+class AtomicFileWriter;
+}
 
 // A file of records addressed by record index: the working copy in the temp
 // folder, or a database file read directly. Failures throw
@@ -30,7 +37,8 @@ public:
     // renamed into place (so copying a file onto itself is harmless), mode
     // 0600, and without the fsync a saved database needs; a working copy
     // does not outlive the program, and skipping the sync makes the open
-    // of a large collection several times faster.
+    // of a large collection several times faster. Where the file system
+    // can share extents (FICLONE) nothing is copied at all.
     static void copyFile(const QString& source, const QString& target);
 
     QString path() const { return m_path; }
@@ -65,6 +73,32 @@ private:
 
     QString m_path;
     int m_fd = -1;
+};
+
+// WorkingCopy::copyFile on a thread of its own, so the open can read the
+// database file meanwhile: the copy has the same bytes, and nothing writes
+// to the working copy before the copy is waited for. The target appears
+// only when the copy is complete. Destroyed unwaited, it waits and drops
+// any error.
+class PendingCopy {
+public:
+    PendingCopy(const QString& source, const QString& target);
+    ~PendingCopy();
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
+
+    // Waits until the copy is done; true when it succeeded.
+    bool join();
+    // Waits and throws the copy's error (platform::FileError) if it failed.
+    void wait();
+    bool isJoined() const { return m_joined; }
+
+private:
+    int m_source = -1;
+    std::unique_ptr<platform::AtomicFileWriter> m_writer;
+    std::exception_ptr m_error; // written by the thread
+    bool m_joined = false;
+    std::thread m_thread;
 };
 
 } // namespace store

@@ -440,7 +440,7 @@ private slots:
         FilmRecord twice = testkit::film("Zweimal", 2);
         twice.Darsteller = {"Anna", "Anna"};
         testkit::writeWorkingCopy(file, {testkit::film("Eins", 1), twice});
-        std::vector<browser::ListRow> rows;
+        browser::RowStore rows;
         browser::filterPass(file, "Darsteller", "Anna", browser::SetColumns(m_config),
                             RowContext::forPass(m_config, store::FullAccess, {}, testkit::fixedNow()), rows);
         QCOMPARE(rows.size(), std::size_t(2));

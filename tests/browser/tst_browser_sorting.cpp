@@ -64,6 +64,10 @@ private slots:
             << 1 << numbers << 1 << QStringList{"100", "10 C+", "2", "2 C-", "-3 >>"};
         QTest::newRow("Nr.: second click ascending, marks ignored, 2 before 10")
             << 1 << numbers << 2 << QStringList{"-3 >>", "2", "2 C-", "10 C+", "100"};
+        // Read as the text's number: a sign is taken, blanks and overflow give 0.
+        QTest::newRow("Nr.: texts that are not plain digits")
+            << 1 << QStringList{"+5", "-12", "99999999999", "abc", "123456789"} << 2
+            << QStringList{"-12", "99999999999", "abc", "+5", "123456789"};
         QTest::newRow("Zuletzt?: date texts byte-wise, day first")
             << 3 << QStringList{"31.01.2023", "01.02.2024", "15.12.2024"} << 2
             << QStringList{"01.02.2024", "15.12.2024", "31.01.2023"};
@@ -74,6 +78,10 @@ private slots:
         // Windows-1252 bytes: "z" 0x7A < "€" 0x80 < "é" 0xE9, unlike UTF-16.
         QTest::newRow("Name: stored byte order")
             << 2 << QStringList{"é", "€uro", "z"} << 2 << QStringList{"z", "€uro", "é"};
+        // Compared up to a NUL, as the stored zero-terminated text is.
+        QTest::newRow("Name: umlauts after ASCII, text ends at NUL")
+            << 2 << QStringList{"Öl", QString::fromUtf16(u"b\0z", 3), "Zug", QString::fromUtf16(u"b\0a", 3)} << 2
+            << QStringList{"Zug", QString::fromUtf16(u"b\0z", 3), QString::fromUtf16(u"b\0a", 3), "Öl"};
         QTest::newRow("Name: descending reverses")
             << 2 << QStringList{"b", "a", "c"} << 1 << QStringList{"c", "b", "a"};
         QTest::newRow("key column position: nothing happens")

@@ -40,7 +40,14 @@ public:
 
     void enabledButtons() override { calls << "enabledButtons"; }
     void disabledButtons() override { calls << "disabledButtons"; }
-    void refreshList() override { calls << "refreshList"; }
+    // Runs while the list is refreshed, as the list's full pass would.
+    std::function<void()> onRefresh;
+    void refreshList() override
+    {
+        calls << "refreshList";
+        if (onRefresh)
+            onRefresh();
+    }
     void clearBrowser() override { calls << "clearBrowser"; }
     void setStatus(platform::Panel panel, const QString& text, platform::StatusIcon icon) override
     {

@@ -105,6 +105,7 @@ private slots:
     void notADatabaseIsRefused_data();
     void notADatabaseIsRefused();
     void cutShortLastRecordIsReported();
+    void listIsFilledWhileTheWorkingCopyIsMade();
     void loadFailureLeavesNoDatabase_data();
     void loadFailureLeavesNoDatabase();
     void savingTwiceGivesIdenticalFiles();
@@ -497,6 +498,40 @@ void TestDatabase::cutShortLastRecordIsReported()
                         .arg(db)});
     QCOMPARE(f.prompter.asked().last().message.kind, platform::MessageKind::Warning);
     QCOMPARE(f.view.count("refreshList"), 1);
+}
+
+// The open's full pass reads the database file while the working copy is
+// still being made; anything that touches the working copy meanwhile gets
+// the complete copy. The window has its commands (and the list its
+// columns) before the pass, as before.
+void TestDatabase::listIsFilledWhileTheWorkingCopyIsMade()
+{
+    DatabaseFixture f;
+    const QString db = f.path("Parallel.fmz");
+    writeDatabaseFile(db, {film("Alien"), film("Brazil"), film("Casablanca")});
+    QString passReads, afterWaiting, passReadsAfterWaiting;
+    qint64 copySize = -1;
+    int buttonsDuringPass = -1;
+    f.view.onRefresh = [&] {
+        passReads = f.database.passSourcePath();
+        buttonsDuringPass = f.view.count("enabledButtons");
+        afterWaiting = f.database.workingCopyPath();
+        copySize = QFileInfo(afterWaiting).size();
+        passReadsAfterWaiting = f.database.passSourcePath();
+    };
+
+    f.laden(db);
+
+    QVERIFY(f.database.isOpen());
+    QCOMPARE(passReads, db);
+    QCOMPARE(buttonsDuringPass, 1);
+    QCOMPARE(afterWaiting, f.config.tempDirectory + "Parallel.fmz");
+    QCOMPARE(copySize, QFileInfo(db).size());
+    QCOMPARE(passReadsAfterWaiting, afterWaiting);
+    QCOMPARE(readBytes(afterWaiting), readBytes(db));
+    QCOMPARE(f.database.passSourcePath(), f.database.workingCopyPath());
+    QCOMPARE(f.view.count("enabledButtons"), 1);
+    QCOMPARE(f.database.recentList().value(0), db);
 }
 
 // clang-format off

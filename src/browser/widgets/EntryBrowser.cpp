@@ -150,7 +150,7 @@ void EntryBrowser::fitNumberAndDateColumns(int onlyRow)
 {
     const ColumnList& columns = m_model->columns();
     const std::vector<int> subItems = subItemIndexes(columns);
-    const std::vector<ListRow>& rows = m_model->rows();
+    const RowStore& rows = m_model->rows();
     const int first = onlyRow >= 0 ? onlyRow : 0;
     const int end = onlyRow >= 0 ? qMin(onlyRow + 1, int(rows.size())) : int(rows.size());
     for (int column = 0; column < int(columns.size()); ++column) {
@@ -162,13 +162,12 @@ void EntryBrowser::fitNumberAndDateColumns(int onlyRow)
         int widestRow = -1;
         qint64 widest = -1;
         for (int row = first; row < end; ++row) {
-            const ListRow& entry = rows[std::size_t(row)];
             qint64 size = 0;
             if (tag == KeyColumn) {
-                size = entry.key; // the largest key has the most digits
+                size = rows.key(std::size_t(row)); // the largest key has the most digits
             } else {
-                const int subItem = subItems[std::size_t(column)];
-                size = subItem < entry.subItems.size() ? entry.subItems.at(subItem).size() : 0;
+                // Numbers and dates are ASCII: their bytes are their characters.
+                size = rows.textBytes(std::size_t(row), subItems[std::size_t(column)]).size();
             }
             if (size > widest) {
                 widest = size;
@@ -211,7 +210,7 @@ store::Progress EntryBrowser::passProgress()
     };
 }
 
-void EntryBrowser::installRows(std::vector<ListRow> rows, const ColumnList& builtFor)
+void EntryBrowser::installRows(RowStore rows, const ColumnList& builtFor)
 {
     // The column set may have changed while the window handled events:
     // show the rows under the columns they were built for, then carry them
@@ -237,7 +236,9 @@ void EntryBrowser::showPassResult(FullPassResult& result, const ColumnList& buil
 
 void EntryBrowser::InhaltAnzeigen2()
 {
-    const QString path = m_database.workingCopyPath();
+    // During an open the pass reads the database file while its working
+    // copy is still being made.
+    const QString path = m_database.passSourcePath();
     if (path.isEmpty())
         return;
     const quint64 generation = m_generation;
@@ -294,13 +295,13 @@ void EntryBrowser::FilmAnzeigen(const store::FilmRecord& record, RowMode mode, q
 {
     const RowContext context = RowContext::forSingleRow(m_config, m_database.accessMode(),
                                                         m_database.imageFolder(), platform::oleNow());
-    ListRow built = buildRow(record, key, m_model->columns(), context);
+    const ListRow built = buildRow(record, key, m_model->columns(), context);
     if (mode == RowMode::Replace) {
-        if (row >= 0 && m_model->replaceRow(row, std::move(built)))
+        if (row >= 0 && m_model->replaceRow(row, built))
             fitNumberAndDateColumns(row);
         return;
     }
-    m_model->appendRow(std::move(built));
+    m_model->appendRow(built);
     fitNumberAndDateColumns(m_model->rowCount() - 1);
     if (mode == RowMode::AppendAndShow)
         m_inhalt->scrollTo(m_model->index(m_model->rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
@@ -313,14 +314,14 @@ void EntryBrowser::clear()
     // The status bar shows "no database" by now; emptying the list must not
     // put an entry count back.
     m_closing = true;
-    m_model->setRows({});
+    m_model->setRows(RowStore());
     m_model->setColumns({});
     m_closing = false;
     m_tree->clear();
     m_remembered = nullptr;
 }
 
-void EntryBrowser::showRows(std::vector<ListRow> rows)
+void EntryBrowser::showRows(RowStore rows)
 {
     m_model->setRows(std::move(rows));
     fitNumberAndDateColumns();
@@ -335,7 +336,7 @@ QList<qint64> EntryBrowser::selectedKeys() const
     }
     QList<qint64> keys;
     for (int row : rows)
-        keys.append(m_model->row(row).key);
+        keys.append(m_model->keyOf(row));
     return keys;
 }
 
@@ -390,7 +391,7 @@ void EntryBrowser::InhaltSelectItem()
     const int row = firstSelectedRow();
     if (row < 0 || m_database.workingCopyPath().isEmpty())
         return;
-    m_database.readCurrent(m_model->row(row).key);
+    m_database.readCurrent(m_model->keyOf(row));
     // A damaged lending byte (neither 0 nor 1) says nothing: the captions
     // stay as they are.
     const store::FilmRecord& current = m_database.current();
@@ -487,7 +488,7 @@ void EntryBrowser::runFilter(const QString& parent, const QString& value)
 
     m_model->clear();
     m_shell.beginProgress(records);
-    std::vector<ListRow> rows;
+    RowStore rows;
     auto show = [&] {
         if (generation == m_generation)
             installRows(std::move(rows), columns);

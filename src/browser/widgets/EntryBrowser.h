@@ -82,7 +82,7 @@ public:
     // For passes of other parts (the search): a row context for many rows,
     // and the rows that replace the list.
     RowContext passContext() const;
-    void showRows(std::vector<ListRow> rows);
+    void showRows(RowStore rows);
 
     // Record indexes of the selected rows, in list order.
     QList<qint64> selectedKeys() const;
@@ -120,7 +120,7 @@ private:
     void fitNumberAndDateColumns(int onlyRow = -1);
     void showSortIndicator();
     store::Progress passProgress();
-    void installRows(std::vector<ListRow> rows, const ColumnList& builtFor);
+    void installRows(RowStore rows, const ColumnList& builtFor);
     void showPassResult(FullPassResult& result, const ColumnList& builtFor);
     void runFilter(const QString& parent, const QString& value);
 

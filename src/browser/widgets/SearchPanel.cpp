@@ -168,7 +168,7 @@ void SearchPanel::runSearch(const search::SearchRequest& request)
     // afterwards, so the next keys and a click into it keep what was typed.
     const bool textHadFocus = m_suchtext->hasFocus();
     setEnabled(false);
-    std::vector<ListRow> rows;
+    RowStore rows;
     bool progressShown = false;
     const store::Progress progress = [&](qint64 done, qint64 total) {
         if (!progressShown) {
@@ -186,7 +186,7 @@ void SearchPanel::runSearch(const search::SearchRequest& request)
             search::runSearch(
                 workingCopy, m_database.imageFolder(), request,
                 [&](qint64 index, const store::FilmRecord& record) {
-                    rows.push_back(buildRow(record, index, columns, context));
+                    appendRow(rows, record, index, columns, context);
                 },
                 progress, &m_descriptionCache);
         } catch (const platform::FileError& error) {
