@@ -559,27 +559,27 @@ QList<CliArguments::Option> optionsOf(const QString& command)
         const bool isExport = command == QLatin1String("export");
         options.append(
             {QStringLiteral("format"), true, isExport ? QStringLiteral("json") : QStringLiteral("text")});
-        options.append({QStringLiteral("password-stdin")});
+        options.append({QStringLiteral("password-stdin"), false, {}});
     }
     if (command == QLatin1String("convert"))
-        options.append({QStringLiteral("password-stdin")});
+        options.append({QStringLiteral("password-stdin"), false, {}});
     if (command == QLatin1String("import")) {
-        options.append({QStringLiteral("format"), true});
-        options.append({QStringLiteral("map"), true});
-        options.append({QStringLiteral("password-stdin")});
+        options.append({QStringLiteral("format"), true, {}});
+        options.append({QStringLiteral("map"), true, {}});
+        options.append({QStringLiteral("password-stdin"), false, {}});
     }
     if (command == QLatin1String("export")) {
-        options.append({QStringLiteral("all")});
-        options.append({QStringLiteral("raw-dates")});
-        options.append({QStringLiteral("descriptions"), true});
+        options.append({QStringLiteral("all"), false, {}});
+        options.append({QStringLiteral("raw-dates"), false, {}});
+        options.append({QStringLiteral("descriptions"), true, {}});
     }
     if (command == QLatin1String("online-search"))
-        options.append({QStringLiteral("detail"), true});
+        options.append({QStringLiteral("detail"), true, {}});
     if (command == QLatin1String("generate")) {
         for (const char* name :
              {"count", "seed", "descriptions", "description-size", "covers", "layout", "cover-size"})
-            options.append({QString::fromLatin1(name), true});
-        options.append({QStringLiteral("force")});
+            options.append({QString::fromLatin1(name), true, {}});
+        options.append({QStringLiteral("force"), false, {}});
     }
     return options;
 }
