@@ -362,10 +362,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&args](const char* name, const QString& fallback) {
-        const qsizetype at = args.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-    };
+    const auto option = benchtiming::optionReader(args);
     const int runs = qMax(1, option("--runs", "3").toInt());
     const QString folder = option("--dir", QDir::tempPath());
     const QString database = option("--database", QString());

@@ -96,10 +96,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&args](const char* name, const QString& fallback) {
-        const qsizetype at = args.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-    };
+    const auto option = benchtiming::optionReader(args);
     const qint64 count = option("--count", "100000").toLongLong();
     const int runs = qMax(1, option("--runs", "3").toInt());
     QTemporaryDir temp(option("--dir", QDir::tempPath()) + "/bench_exchange-XXXXXX");

@@ -2,6 +2,7 @@
 // offscreen with a scripted prompter: what a user meets when a file is no
 // database, when a search came before, when focus comes back to the window.
 
+#include "FreshSettings.h"
 #include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "WindowParts.h"
@@ -92,14 +93,9 @@ private:
 
 void TestDatabaseFlows::init()
 {
-    platform::Registry().deleteKey(QStringLiteral("Software"));
     QVERIFY(m_dir.isValid());
-    ConfigT config;
-    LoadSettings(config, m_dir.path() + QLatin1Char('/'));
-    m_temp = m_dir.path() + QStringLiteral("/temp/");
-    QDir(m_temp).removeRecursively();
-    QDir().mkpath(m_temp);
-    config.tempDirectory = m_temp;
+    ConfigT config = freshSettings(m_dir.path());
+    m_temp = config.tempDirectory;
     config.loadLastDatabase = false;
     WriteSettings(config);
 }

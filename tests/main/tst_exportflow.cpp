@@ -2,6 +2,7 @@
 // offscreen with a scripted prompter: the dialog's choices, the file it
 // writes from the list as shown (sorted by the user), its refusals, and the
 // print preview.
+#include "FreshSettings.h"
 #include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "browser/EntryListModel.h"
@@ -95,14 +96,8 @@ private:
 
 void TestExportFlow::init()
 {
-    platform::Registry().deleteKey(QStringLiteral("Software"));
     QVERIFY(m_dir.isValid());
-    ConfigT config;
-    LoadSettings(config, m_dir.path() + QLatin1Char('/'));
-    const QString temp = m_dir.path() + QStringLiteral("/temp/");
-    QDir(temp).removeRecursively();
-    QDir().mkpath(temp);
-    config.tempDirectory = temp;
+    ConfigT config = freshSettings(m_dir.path());
     config.loadLastDatabase = false;
     config.informLongestGetout = false;
     WriteSettings(config);

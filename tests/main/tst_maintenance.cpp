@@ -1,6 +1,7 @@
 // Conversion during the load, "Datenbank sortieren" and "Eigenschaften"
 // through the main window's menu, offscreen with a scripted prompter.
 
+#include "FreshSettings.h"
 #include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "browser/widgets/EntryBrowser.h"
@@ -95,14 +96,8 @@ private:
 
 void TestMaintenance::init()
 {
-    platform::Registry().deleteKey(QStringLiteral("Software"));
     QVERIFY(m_dir.isValid());
-    ConfigT config;
-    LoadSettings(config, m_dir.path() + QLatin1Char('/'));
-    const QString temp = m_dir.path() + QStringLiteral("/temp/");
-    QDir(temp).removeRecursively();
-    QDir().mkpath(temp);
-    config.tempDirectory = temp;
+    ConfigT config = freshSettings(m_dir.path());
     config.loadLastDatabase = false;
     config.informLongestGetout = false;
     WriteSettings(config);

@@ -2,6 +2,7 @@
 // a database with many overdue entries shows the reminder in a window that
 // fits the screen.
 
+#include "FreshSettings.h"
 #include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "browser/widgets/EntryBrowser.h"
@@ -42,11 +43,7 @@ void TestReminderWindow::manyOverdueEntriesFitTheScreen()
     const QString path = m_dir.filePath(QStringLiteral("Sammlung.fmz"));
     writeDatabaseFile(path, entries);
 
-    platform::Registry().deleteKey(QStringLiteral("Software"));
-    ConfigT config;
-    LoadSettings(config, m_dir.path() + QLatin1Char('/'));
-    config.tempDirectory = m_dir.path() + QStringLiteral("/temp/");
-    QDir().mkpath(config.tempDirectory);
+    ConfigT config = freshSettings(m_dir.path());
     config.loadLastDatabase = true;
     config.lastDatabasefile = path;
     config.informLongestGetout = true;

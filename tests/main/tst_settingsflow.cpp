@@ -1,6 +1,7 @@
 // "Einstellungen" through the running main window: what "Ok" applies to the
 // entry list, and what it leaves alone without a database.
 
+#include "FreshSettings.h"
 #include "WindowParts.h"
 #include "browser/widgets/EntryBrowser.h"
 #include "gui/DatabaseTestKit.h"
@@ -59,11 +60,7 @@ private:
 
 void TestSettingsFlow::init()
 {
-    platform::Registry().deleteKey(QStringLiteral("Software"));
-    ConfigT config;
-    LoadSettings(config, m_dir.path() + QLatin1Char('/'));
-    config.tempDirectory = m_dir.path() + QStringLiteral("/temp/");
-    QDir().mkpath(config.tempDirectory);
+    ConfigT config = freshSettings(m_dir.path());
     config.viewColumn[5] = false; // "Herkunft"
     WriteSettings(config);
 }

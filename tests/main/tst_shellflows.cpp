@@ -1,5 +1,6 @@
 // The main window driving the open-database layer through its menu.
 
+#include "FreshSettings.h"
 #include "gui/DatabaseTestKit.h"
 #include "main/MainWindow.h"
 #include "WindowParts.h"
@@ -37,11 +38,7 @@ private:
 
 void TestShellFlows::init()
 {
-    platform::Registry().deleteKey(QStringLiteral("Software"));
-    ConfigT config;
-    LoadSettings(config, m_dir.path() + QLatin1Char('/'));
-    config.tempDirectory = m_dir.path() + QStringLiteral("/temp/");
-    QDir().mkpath(config.tempDirectory);
+    ConfigT config = freshSettings(m_dir.path());
     WriteSettings(config);
 }
 
