@@ -2,6 +2,7 @@
 
 #include "editing/EntryEditing.h"
 
+#include "platform/GermanFormat.h"
 #include "platform/OleDate.h"
 #include "platform/Win1252.h"
 #include "store/SideFiles.h"
@@ -486,19 +487,21 @@ QString lineList(const QList<int>& lines)
 
 QString ImportReport::text() const
 {
+    const auto thousands = [](qint64 count) { return platform::german::integer(count, true); };
     QStringList out;
     if (!m_failure.isEmpty())
         out << m_failure;
     out << (m_added == 1 ? QStringLiteral("1 Eintrag hinzugefügt.")
-                         : QStringLiteral("%1 Einträge hinzugefügt.").arg(m_added));
+                         : QStringLiteral("%1 Einträge hinzugefügt.").arg(thousands(m_added)));
     const qint64 skipped = skippedRows();
     if (skipped > 0)
         out << (skipped == 1 ? QStringLiteral("1 Zeile übersprungen:")
-                             : QStringLiteral("%1 Zeilen übersprungen:").arg(skipped));
+                             : QStringLiteral("%1 Zeilen übersprungen:").arg(thousands(skipped)));
     for (auto it = m_skipped.constBegin(); it != m_skipped.constEnd(); ++it)
         out << QStringLiteral("  %1: %2").arg(it.key(), lineList(it.value()));
     if (m_replaced > 0)
-        out << QStringLiteral("%1 Zeichen außerhalb von Windows-1252 durch \"?\" ersetzt.").arg(m_replaced);
+        out << QStringLiteral("%1 Zeichen außerhalb von Windows-1252 durch \"?\" ersetzt.")
+                   .arg(thousands(m_replaced));
     for (auto it = m_notes.constBegin(); it != m_notes.constEnd(); ++it)
         out << QStringLiteral("  %1: %2").arg(it.key(), lineList(it.value()));
     return out.join(QLatin1Char('\n'));

@@ -206,6 +206,14 @@ private slots:
               "  Imagename gehört schon einem anderen Eintrag, nicht übernommen: Zeile 7",
               "  DescFile ist kein Dateiname im Bildordner, nicht übernommen: Zeile 7"})
             QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+
+        // Large counts read the German way.
+        ImportReport large;
+        large.setAdded(96852);
+        for (int line = 2; line < 1202; ++line)
+            large.skip(QStringLiteral("kein Name"), line);
+        QVERIFY2(large.text().startsWith("96.852 Einträge hinzugefügt.\n1.200 Zeilen übersprungen:"),
+                 qPrintable(large.text()));
     }
 
     void actorsFromOneColumn()
