@@ -4,6 +4,7 @@
 
 #include "settings/ConfigT.h"
 #include "platform/GermanFormat.h"
+#include "platform/Win1252.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -168,29 +169,42 @@ void ContentTreeBuilder::offerNumber(Category category, qint32 value, int childI
     node->children.push_back({QString::number(value), childImage});
 }
 
-void ContentTreeBuilder::collect(const store::FilmRecord& record)
+void ContentTreeBuilder::offerStored(Category category, QByteArrayView stored, int childImage)
 {
+    if (!m_node[std::size_t(index(category))] || !m_offered[std::size_t(index(category))].insert(stored))
+        return;
+    offer(category, platform::cp1252::toUnicode(stored), childImage);
+}
+
+void ContentTreeBuilder::collect(const store::FilmRecord& record, const char* stored)
+{
+    using store::Text;
     if (store::kindOf(record) != store::RecordKind::Live)
         return;
-    for (const QString& actor : record.Darsteller) {
+    const auto text = [stored](Text which) { return store::storedText(stored, which); };
+    for (int slot = 0; slot < store::ActorSlots; ++slot) {
+        const QByteArrayView actor = text(store::actorText(slot));
         if (!actor.isEmpty())
-            offer(Category::Darsteller, actor, categoryImage(Category::Darsteller));
+            offerStored(Category::Darsteller, actor, categoryImage(Category::Darsteller));
     }
-    if (!record.Regisseur.isEmpty())
-        offer(Category::Regie, record.Regisseur, categoryImage(Category::Regie));
-    const bool hasFormat = !record.Format.isEmpty();
+    const QByteArrayView director = text(Text::Regisseur);
+    if (!director.isEmpty())
+        offerStored(Category::Regie, director, categoryImage(Category::Regie));
+    const QByteArrayView format = text(Text::Format);
+    const bool hasFormat = !format.isEmpty();
     if (hasFormat)
-        offer(Category::Format, record.Format, categoryImage(Category::Format));
+        offerStored(Category::Format, format, categoryImage(Category::Format));
     offerNumber(Category::Bewertung, record.Note, RatingImageBase + record.Note);
-    if (record.GetOut && !record.GetOutTo.isEmpty())
-        offer(Category::Verleihadressen, record.GetOutTo, BorrowerImage);
+    const QByteArrayView borrower = text(Text::GetOutTo);
+    if (record.GetOut && !borrower.isEmpty())
+        offerStored(Category::Verleihadressen, borrower, BorrowerImage);
     // Origin and year follow the format's condition, as the tree always did.
     if (hasFormat) {
-        offer(Category::Herkunft, record.Herkunft, categoryImage(Category::Herkunft));
+        offerStored(Category::Herkunft, text(Text::Herkunft), categoryImage(Category::Herkunft));
         offerNumber(Category::Jahr, record.Jahr, categoryImage(Category::Jahr));
     }
-    offer(Category::Genres, record.Genre, categoryImage(Category::Genres));
-    offer(Category::Quellmaterial, record.Quelle, categoryImage(Category::Quellmaterial));
+    offerStored(Category::Genres, text(Text::Genre), categoryImage(Category::Genres));
+    offerStored(Category::Quellmaterial, text(Text::Quelle), categoryImage(Category::Quellmaterial));
     offerNumber(Category::FskEinstufung, record.Fsk, categoryImage(Category::FskEinstufung));
 }
 

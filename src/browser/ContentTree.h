@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/StoredTextSet.h"
 #include "browser/TextSet.h"
 
 #include "store/FilmRecord.h"
@@ -85,12 +86,17 @@ public:
     explicit ContentTreeBuilder(const ConfigT& config);
     ContentTreeBuilder(const ContentTreeBuilder&) = delete; // holds pointers into its tree
     ContentTreeBuilder& operator=(const ContentTreeBuilder&) = delete;
-    void collect(const store::FilmRecord& record);
+    // The numbers and flags come from `record`, the texts from the record's
+    // stored bytes, so `record` may leave its texts undecoded.
+    void collect(const store::FilmRecord& record, const char* stored);
     // Sorts the children and hands the tree over.
     ContentTree finish();
 
 private:
     void offer(Category category, const QString& value, int childImage);
+    // offer() for a stored text, decoded only the first time its bytes are
+    // offered to the category.
+    void offerStored(Category category, QByteArrayView stored, int childImage);
     // Numbers never hold "@", so their seen set is exact as a set of numbers,
     // and the child text is only made for a new one.
     void offerNumber(Category category, qint32 value, int childImage);
@@ -98,6 +104,7 @@ private:
     ContentTree m_tree;
     std::array<TreeNode*, CategoryCount + 1> m_node{};
     std::array<SeenSet, CategoryCount + 1> m_seen;
+    std::array<StoredTextSet, CategoryCount + 1> m_offered;
     std::array<std::unordered_set<qint32>, CategoryCount + 1> m_seenNumbers;
 };
 

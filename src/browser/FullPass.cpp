@@ -10,6 +10,7 @@ namespace browser {
 FullPass::FullPass(const ConfigT& config, ColumnList columns, RowContext context, ValueLists& valueLists)
     : m_config(config)
     , m_columns(std::move(columns))
+    , m_rowTexts(rowTexts(m_columns))
     , m_context(std::move(context))
     , m_valueLists(valueLists)
 {
@@ -28,7 +29,7 @@ void FullPass::run(const QString& workingCopyPath, const store::Progress& progre
         m_result.rows.reserve(std::size_t(m_result.recordCount));
         file.forEachRecord(
             [&](qint64 index, const char* raw) {
-                visit(index, store::decodeShownFields(raw), tree);
+                visit(index, raw, tree);
                 return true;
             },
             progress);
@@ -41,12 +42,16 @@ void FullPass::run(const QString& workingCopyPath, const store::Progress& progre
         m_result.tree = tree->finish();
 }
 
-void FullPass::visit(qint64 index, const store::FilmRecord& record, std::optional<ContentTreeBuilder>& tree)
+void FullPass::visit(qint64 index, const char* stored, std::optional<ContentTreeBuilder>& tree)
 {
+    // The tree and the value lists read their texts from the stored bytes;
+    // only a live entry's row needs some of them as strings.
+    const bool live = store::kindOf(stored) == store::RecordKind::Live;
+    const store::FilmRecord record = store::decodeTexts(stored, live ? m_rowTexts : 0);
     if (tree)
-        tree->collect(record);
-    m_valueLists.collect(record);
-    if (store::kindOf(record) != store::RecordKind::Live)
+        tree->collect(record, stored);
+    m_valueLists.collect(record, stored);
+    if (!live)
         return;
     appendRow(m_result.rows, record, index, m_columns, m_context);
     if (record.GetOut) {

@@ -41,10 +41,11 @@ public:
     FullPassResult& result() { return m_result; }
 
 private:
-    void visit(qint64 index, const store::FilmRecord& record, std::optional<ContentTreeBuilder>& tree);
+    void visit(qint64 index, const char* stored, std::optional<ContentTreeBuilder>& tree);
 
     const ConfigT& m_config;
     ColumnList m_columns;
+    store::TextMask m_rowTexts;
     RowContext m_context;
     ValueLists& m_valueLists;
     FullPassResult m_result;

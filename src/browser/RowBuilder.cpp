@@ -257,6 +257,44 @@ void appendRow(RowStore& rows, const store::FilmRecord& record, qint64 key, cons
     rows.finishRow();
 }
 
+store::TextMask rowTexts(const ColumnList& columns)
+{
+    using store::Text;
+    using store::textBit;
+    // The name column, the summary and the overdue line read these whatever
+    // the columns are.
+    store::TextMask texts =
+        textBit(Text::Name) | textBit(Text::GetOutTo) | textBit(Text::Imagename) | textBit(Text::DescFile);
+    for (const ColumnSpec& column : columns) {
+        switch (column.tag) {
+        case 2:
+            texts |= textBit(Text::Genre);
+            break;
+        case 3:
+            texts |= textBit(Text::Format);
+            break;
+        case 4:
+            texts |= textBit(Text::Quelle);
+            break;
+        case 5:
+            texts |= textBit(Text::Herkunft);
+            break;
+        case 9:
+            texts |= textBit(Text::Regisseur);
+            break;
+        case 10:
+            texts |= store::AllActorTexts;
+            break;
+        case 24:
+            texts |= textBit(Text::ErrorDesc);
+            break;
+        default:
+            break;
+        }
+    }
+    return texts;
+}
+
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context)
 {
     return cellTextWith(record, tag, context, context.imageFolder.exists(record.Imagename));

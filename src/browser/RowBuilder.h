@@ -36,6 +36,10 @@ ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& 
 void appendRow(RowStore& rows, const store::FilmRecord& record, qint64 key, const ColumnList& columns,
                const RowContext& context);
 
+// The texts of its record a row reads (those of its columns, its name,
+// borrower, cover and description): a pass decodes only these.
+store::TextMask rowTexts(const ColumnList& columns);
+
 // The text one data column shows for a record.
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/StoredTextSet.h"
 #include "browser/TextSet.h"
 
 #include "store/FilmRecord.h"
@@ -15,6 +16,9 @@ class ValueList {
 public:
     // false when an equal value (upper-cased) is already in the list.
     bool add(const QString& value);
+    // add() for a text as stored in a record, decoded only the first time
+    // its bytes are met.
+    void addStored(QByteArrayView stored);
     bool contains(const QString& value) const;
     const QStringList& values() const { return m_values; }
     qsizetype size() const { return m_values.size(); }
@@ -22,6 +26,7 @@ public:
 private:
     TextSet m_keys; // upper-cased
     TextSet m_met; // exactly as met: a value met again needs no upper-casing
+    StoredTextSet m_stored; // bytes already handed to add()
     QStringList m_values;
 };
 
@@ -37,7 +42,9 @@ struct ValueLists {
     ValueList allBorrowers; // GetOutTo, not empty
 
     // Every record but the header record counts, deleted entries included.
-    void collect(const store::FilmRecord& record);
+    // The numbers and flags come from `record`, the texts from the record's
+    // stored bytes, so `record` may leave its texts undecoded.
+    void collect(const store::FilmRecord& record, const char* stored);
 };
 
 } // namespace browser

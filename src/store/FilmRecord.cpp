@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <iterator>
 
 namespace store {
 
@@ -101,11 +102,29 @@ void putByte(char* rec, int offset, RecordBool value)
     rec[offset] = static_cast<char>(value);
 }
 
-QString getText(const char* rec, int offset, int capacity)
-{
-    const int length = qMin<int>(static_cast<unsigned char>(rec[offset]), capacity);
-    return platform::cp1252::toUnicode(QByteArrayView(rec + offset + 1, length));
-}
+// In the order of Text.
+constexpr TextField kTextFields[] = {
+    {"Name", OffName, 255},
+    {"Genre", OffGenre, 50},
+    {"GetOutTo", OffGetOutTo, 255},
+    {"Format", OffFormat, 30},
+    {"Darsteller1", OffDarsteller + 0 * ActorStride, ActorCapacity},
+    {"Darsteller2", OffDarsteller + 1 * ActorStride, ActorCapacity},
+    {"Darsteller3", OffDarsteller + 2 * ActorStride, ActorCapacity},
+    {"Darsteller4", OffDarsteller + 3 * ActorStride, ActorCapacity},
+    {"Darsteller5", OffDarsteller + 4 * ActorStride, ActorCapacity},
+    {"Darsteller6", OffDarsteller + 5 * ActorStride, ActorCapacity},
+    {"Darsteller7", OffDarsteller + 6 * ActorStride, ActorCapacity},
+    {"Darsteller8", OffDarsteller + 7 * ActorStride, ActorCapacity},
+    {"Regisseur", OffRegisseur, 50},
+    {"Imagename", OffImagename, 24},
+    {"ErrorDesc", OffErrorDesc, 255},
+    {"Reserve", OffReserve, 20},
+    {"Herkunft", OffHerkunft, 40},
+    {"Quelle", OffQuelle, 40},
+    {"DescFile", OffDescFile, 28},
+};
+static_assert(std::size(kTextFields) == std::size_t(Text::DescFile) + 1);
 
 void putText(char* rec, int offset, int capacity, const QString& text)
 {
@@ -118,28 +137,15 @@ void putText(char* rec, int offset, int capacity, const QString& text)
 
 const QList<TextField>& textFields()
 {
-    static const QList<TextField> fields = {
-        {"Name", OffName, 255},
-        {"Genre", OffGenre, 50},
-        {"GetOutTo", OffGetOutTo, 255},
-        {"Format", OffFormat, 30},
-        {"Darsteller1", OffDarsteller + 0 * ActorStride, ActorCapacity},
-        {"Darsteller2", OffDarsteller + 1 * ActorStride, ActorCapacity},
-        {"Darsteller3", OffDarsteller + 2 * ActorStride, ActorCapacity},
-        {"Darsteller4", OffDarsteller + 3 * ActorStride, ActorCapacity},
-        {"Darsteller5", OffDarsteller + 4 * ActorStride, ActorCapacity},
-        {"Darsteller6", OffDarsteller + 5 * ActorStride, ActorCapacity},
-        {"Darsteller7", OffDarsteller + 6 * ActorStride, ActorCapacity},
-        {"Darsteller8", OffDarsteller + 7 * ActorStride, ActorCapacity},
-        {"Regisseur", OffRegisseur, 50},
-        {"Imagename", OffImagename, 24},
-        {"ErrorDesc", OffErrorDesc, 255},
-        {"Reserve", OffReserve, 20},
-        {"Herkunft", OffHerkunft, 40},
-        {"Quelle", OffQuelle, 40},
-        {"DescFile", OffDescFile, 28},
-    };
+    static const QList<TextField> fields(std::begin(kTextFields), std::end(kTextFields));
     return fields;
+}
+
+QByteArrayView storedText(const char* record, Text text)
+{
+    const TextField& field = kTextFields[int(text)];
+    const int length = qMin<int>(static_cast<unsigned char>(record[field.offset]), field.capacity);
+    return QByteArrayView(record + field.offset + 1, length);
 }
 
 qint32 rawNr(const char* record)
@@ -168,46 +174,53 @@ RecordKind kindOf(const char* record)
 
 namespace {
 
-enum class Fields { All, Shown };
+constexpr TextMask AllTexts = (TextMask(1) << (int(Text::DescFile) + 1)) - 1;
+constexpr TextMask ShownTexts = AllTexts & ~textBit(Text::Reserve);
 
-FilmRecord decode(const char* rec, Fields fields)
+QString getText(const char* rec, Text text, TextMask texts)
+{
+    if (!(texts & textBit(text)))
+        return QString();
+    return platform::cp1252::toUnicode(storedText(rec, text));
+}
+
+FilmRecord decode(const char* rec, TextMask texts, bool withPropBlock)
 {
     FilmRecord r;
     r.OnlineAbgleich = getDate(rec, OffOnlineAbgleich);
     r.LastView = getDate(rec, OffLastView);
     r.TotalView = getInt(rec, OffTotalView);
     r.LastEdit = getDate(rec, OffLastEdit);
-    r.Name = getText(rec, OffName, 255);
+    r.Name = getText(rec, Text::Name, texts);
     r.Nr = getInt(rec, OffNr);
-    r.Genre = getText(rec, OffGenre, 50);
+    r.Genre = getText(rec, Text::Genre, texts);
     r.GetOut = getByte(rec, OffGetOut);
-    r.GetOutTo = getText(rec, OffGetOutTo, 255);
+    r.GetOutTo = getText(rec, Text::GetOutTo, texts);
     r.GetOutAt = getDate(rec, OffGetOutAt);
-    if (fields == Fields::All)
+    if (withPropBlock)
         r.PropBlock = QByteArray(rec + OffPropBlock, PropBlockSize);
     r.PropBlockLen = getInt(rec, OffPropBlockLen);
     r.ErrorCount = getInt(rec, OffErrorCount);
-    r.Format = getText(rec, OffFormat, 30);
+    r.Format = getText(rec, Text::Format, texts);
     r.Stereo = getByte(rec, OffStereo);
     r.Dolby = getByte(rec, OffDolby);
     r.Audio = getByte(rec, OffAudio);
     r.Subtitles = getByte(rec, OffSubtitles);
     r.Jahr = getInt(rec, OffJahr);
     for (int k = 0; k < ActorSlots; ++k)
-        r.Darsteller[k] = getText(rec, OffDarsteller + k * ActorStride, ActorCapacity);
-    r.Regisseur = getText(rec, OffRegisseur, 50);
+        r.Darsteller[k] = getText(rec, actorText(k), texts);
+    r.Regisseur = getText(rec, Text::Regisseur, texts);
     r.Filmlaenge = getInt(rec, OffFilmlaenge);
-    r.Imagename = getText(rec, OffImagename, 24);
+    r.Imagename = getText(rec, Text::Imagename, texts);
     r.Fsk = getInt(rec, OffFsk);
-    r.ErrorDesc = getText(rec, OffErrorDesc, 255);
+    r.ErrorDesc = getText(rec, Text::ErrorDesc, texts);
     r.DiscCount = getInt(rec, OffDiscCount);
     r.Note = getInt(rec, OffNote);
     r.InUse = getBool(rec, OffInUse);
-    if (fields == Fields::All)
-        r.Reserve = getText(rec, OffReserve, 20);
-    r.Herkunft = getText(rec, OffHerkunft, 40);
-    r.Quelle = getText(rec, OffQuelle, 40);
-    r.DescFile = getText(rec, OffDescFile, 28);
+    r.Reserve = getText(rec, Text::Reserve, texts);
+    r.Herkunft = getText(rec, Text::Herkunft, texts);
+    r.Quelle = getText(rec, Text::Quelle, texts);
+    r.DescFile = getText(rec, Text::DescFile, texts);
     return r;
 }
 
@@ -215,12 +228,17 @@ FilmRecord decode(const char* rec, Fields fields)
 
 FilmRecord decodeRecord(const char* rec)
 {
-    return decode(rec, Fields::All);
+    return decode(rec, AllTexts, true);
 }
 
 FilmRecord decodeShownFields(const char* rec)
 {
-    return decode(rec, Fields::Shown);
+    return decode(rec, ShownTexts, false);
+}
+
+FilmRecord decodeTexts(const char* rec, TextMask texts)
+{
+    return decode(rec, texts, false);
 }
 
 void encodeRecord(const FilmRecord& r, char* rec)

@@ -66,6 +66,36 @@ struct TextField {
 // Every short text of the layout, actors as "Darsteller1".."Darsteller8".
 const QList<TextField>& textFields();
 
+// The short texts by their place in textFields().
+enum class Text {
+    Name,
+    Genre,
+    GetOutTo,
+    Format,
+    Darsteller1,
+    Regisseur = Darsteller1 + ActorSlots,
+    Imagename,
+    ErrorDesc,
+    Reserve,
+    Herkunft,
+    Quelle,
+    DescFile,
+};
+constexpr Text actorText(int slot)
+{
+    return Text(int(Text::Darsteller1) + slot);
+}
+using TextMask = quint32;
+constexpr TextMask textBit(Text text)
+{
+    return TextMask(1) << int(text);
+}
+constexpr TextMask AllActorTexts = ((TextMask(1) << ActorSlots) - 1) << int(Text::Darsteller1);
+
+// The stored Windows-1252 bytes of one short text, cut to its capacity as
+// decoding cuts it: equal bytes always decode to equal texts.
+QByteArrayView storedText(const char* record, Text text);
+
 // Field access straight on the raw bytes, for full passes that only need to
 // tell record kinds apart and must not build strings for every record.
 qint32 rawNr(const char* record);
@@ -88,6 +118,10 @@ FilmRecord decodeRecord(const char* record);
 // record's property block and the Reserve text, which no list, tree or
 // value list shows (they stay empty).
 FilmRecord decodeShownFields(const char* record);
+// For a pass that turns a few texts of every record into strings: numbers,
+// dates and flags as decodeRecord reads them, only the texts in `texts`
+// (the others, the property block and Reserve unless asked, stay empty).
+FilmRecord decodeTexts(const char* record, TextMask texts);
 // Texts are cut to their capacity after conversion to Windows-1252; padding
 // and unused bytes are zero, so equal records give equal bytes.
 QByteArray encodeRecord(const FilmRecord& record);

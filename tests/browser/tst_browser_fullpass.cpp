@@ -3,6 +3,7 @@
 #include "browser/ContentTree.h"
 #include "browser/FullPass.h"
 #include "browser/Lending.h"
+#include "browser/StoredTextSet.h"
 
 #include "store/HeaderScan.h"
 
@@ -446,6 +447,57 @@ private slots:
         QCOMPARE(rows.size(), std::size_t(2));
         QCOMPARE(rows[0].key, 2);
         QCOMPARE(rows[1].key, 2);
+    }
+
+    // Stored texts that differ only in length, a NUL or the last byte stay
+    // apart, also after the table has grown many times.
+    void storedTextSet()
+    {
+        browser::StoredTextSet set;
+        QList<QByteArray> texts = {"", QByteArray("\0", 1), "a", QByteArray("a\0", 2), "abcdefgh", "abcdefghi",
+                                   "abcdefgi"};
+        for (int i = 0; i < 5000; ++i)
+            texts << "Darsteller " + QByteArray::number(i);
+        for (const QByteArray& text : texts)
+            QVERIFY2(set.insert(text), text.constData());
+        for (const QByteArray& text : texts)
+            QVERIFY2(!set.insert(text), text.constData());
+        QCOMPARE(set.size(), texts.size());
+    }
+
+    // The pass decodes only the texts its columns read: each column shows
+    // what it shows for the whole record, with every text filled.
+    void rowsReadOnlyTheirTexts_data()
+    {
+        QTest::addColumn<int>("tag");
+        for (int tag = 0; tag < browser::DataColumnCount; ++tag)
+            QTest::newRow(qPrintable(browser::columnHeader(tag))) << tag;
+    }
+
+    void rowsReadOnlyTheirTexts()
+    {
+        QFETCH(int, tag);
+        FilmRecord lent = testkit::lentFilm("Verliehen", 1, "Hans", 40);
+        FilmRecord other = testkit::film("Zwei", 2);
+        for (FilmRecord* entry : {&lent, &other}) {
+            entry->Darsteller = {"Anna", "", "Bert"};
+            entry->ErrorDesc = "Kratzer";
+            entry->Imagename = "c.jpg";
+            entry->DescFile = "d.rtf";
+        }
+        m_config.displayDetailinfo = true;
+        const browser::ColumnList columns = {browser::ColumnSpec{tag, browser::columnHeader(tag), 50}};
+        const QString file = path("Arbeitskopie.fmz");
+        testkit::writeWorkingCopy(file, {lent, other});
+        const RowContext context =
+            RowContext::forPass(m_config, store::FullAccess, path("Bilder/"), testkit::fixedNow());
+        FullPass fullPass(m_config, columns, context, m_lists);
+        fullPass.run(file);
+
+        const browser::RowStore& rows = fullPass.result().rows;
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.row(0).subItems, browser::buildRow(lent, 1, columns, context).subItems);
+        QCOMPARE(rows.row(1).subItems, browser::buildRow(other, 2, columns, context).subItems);
     }
 
     void missingWorkingCopy()
