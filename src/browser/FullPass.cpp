@@ -10,8 +10,9 @@ namespace browser {
 FullPass::FullPass(const ConfigT& config, ColumnList columns, RowContext context, ValueLists& valueLists)
     : m_config(config)
     , m_columns(std::move(columns))
-    , m_rowTexts(rowTexts(m_columns))
     , m_context(std::move(context))
+    , m_rowTexts(rowTexts(m_columns, m_context, false))
+    , m_lentRowTexts(rowTexts(m_columns, m_context, true))
     , m_valueLists(valueLists)
 {
 }
@@ -47,13 +48,16 @@ void FullPass::visit(qint64 index, const char* stored, std::optional<ContentTree
     // The tree and the value lists read their texts from the stored bytes;
     // only a live entry's row needs some of them as strings.
     const bool live = store::kindOf(stored) == store::RecordKind::Live;
-    const store::FilmRecord record = store::decodeTexts(stored, live ? m_rowTexts : 0);
+    store::TextMask texts = 0;
+    if (live)
+        texts = store::rawGetOut(stored) ? m_lentRowTexts : m_rowTexts;
+    const store::FilmRecord record = store::decodeTexts(stored, texts);
     if (tree)
         tree->collect(record, stored);
     m_valueLists.collect(record, stored);
     if (!live)
         return;
-    appendRow(m_result.rows, record, index, m_columns, m_context);
+    appendRow(m_result.rows, record, index, m_columns, m_context, stored);
     if (record.GetOut) {
         const qint64 days = daysLent(m_context.now, record.GetOutAt);
         if (days >= m_config.longestGetout && !isIgnoredBorrower(record.GetOutTo, m_config.ignoreInfo))

@@ -45,8 +45,9 @@ private:
 
     const ConfigT& m_config;
     ColumnList m_columns;
-    store::TextMask m_rowTexts;
     RowContext m_context;
+    store::TextMask m_rowTexts; // of an entry not lent
+    store::TextMask m_lentRowTexts;
     ValueLists& m_valueLists;
     FullPassResult m_result;
 };

@@ -4,6 +4,7 @@
 #include "store/HeaderScan.h"
 
 #include "platform/GermanFormat.h"
+#include "platform/Win1252.h"
 
 #include <QDate>
 #include <QStringBuilder>
@@ -70,74 +71,113 @@ QString nrText(const store::FilmRecord& record, const RowContext& context, bool 
     return text;
 }
 
+bool showsLendingInName(const store::FilmRecord& record, const RowContext& context)
+{
+    return record.GetOut && context.config->displayDetailinfo && context.fullAccess();
+}
+
 QString nameText(const store::FilmRecord& record, const RowContext& context)
 {
-    if (!record.GetOut || !context.config->displayDetailinfo || !context.fullAccess())
+    if (!showsLendingInName(record, context))
         return record.Name;
     return record.Name % QLatin1String(" [Verliehen an: ") % record.GetOutTo % QLatin1String(", seit: ")
            % oleShortDate(record.GetOutAt) % QLatin1String(" = ")
            % decimalText(daysLent(context.now, record.GetOutAt)) % QLatin1String(" Tage]");
 }
 
-QString cellTextWith(const store::FilmRecord& record, int tag, const RowContext& context, bool coverExists)
+// Where a row's record texts come from: the decoded record, or, in a pass,
+// the record's stored bytes, so that a cell showing a record text as it is
+// needs no string of its own.
+struct RecordInput {
+    const store::FilmRecord& record;
+    const char* stored = nullptr;
+};
+
+// A cell's content handed to a sink: a made text, a record text, a number or
+// a date. Sinks: a ListRow (QStrings), the row store (UTF-8 bytes) and a
+// single cell's text.
+template <typename Sink>
+void putRecordText(Sink& sink, const RecordInput& in, store::Text which, const QString& decoded)
 {
+    if (in.stored)
+        sink.storedText(store::storedText(in.stored, which));
+    else
+        sink.text(decoded);
+}
+
+template <typename Sink>
+void putCell(Sink& sink, const RecordInput& in, int tag, const RowContext& context, bool coverExists)
+{
+    using store::Text;
+    const store::FilmRecord& record = in.record;
     switch (tag) {
     case 0:
-        return nrText(record, context, coverExists);
+        return sink.text(nrText(record, context, coverExists));
     case 1:
-        return nameText(record, context);
+        if (showsLendingInName(record, context))
+            return sink.text(nameText(record, context));
+        return putRecordText(sink, in, Text::Name, record.Name);
     case 2:
-        return record.Genre;
+        return putRecordText(sink, in, Text::Genre, record.Genre);
     case 3:
-        return record.Format;
+        return putRecordText(sink, in, Text::Format, record.Format);
     case 4:
-        return record.Quelle;
+        return putRecordText(sink, in, Text::Quelle, record.Quelle);
     case 5:
-        return record.Herkunft;
+        return putRecordText(sink, in, Text::Herkunft, record.Herkunft);
     case 6:
-        return decimalText(record.Jahr);
+        return sink.number(record.Jahr);
     case 7:
-        return decimalText(record.Fsk);
+        return sink.number(record.Fsk);
     case 8:
-        return decimalText(record.Filmlaenge);
+        return sink.number(record.Filmlaenge);
     case 9:
-        return record.Regisseur;
+        return putRecordText(sink, in, Text::Regisseur, record.Regisseur);
     case 10:
-        return actorList(record);
+        return sink.text(actorList(record));
     case 11:
-        return oleShortDate(record.LastView);
+        return sink.date(record.LastView);
     case 12:
-        return decimalText(record.TotalView);
+        return sink.number(record.TotalView);
     case 13:
-        return oleShortDate(record.LastEdit);
+        return sink.date(record.LastEdit);
     case 14:
-        return decimalText(record.DiscCount);
+        return sink.number(record.DiscCount);
     case 15:
-        return yesNo(record.Stereo);
+        return sink.text(yesNo(record.Stereo));
     case 16:
-        return yesNo(record.Dolby);
+        return sink.text(yesNo(record.Dolby));
     case 17:
-        return yesNo(record.Audio);
+        return sink.text(yesNo(record.Audio));
     case 18:
-        return yesNo(record.Subtitles);
+        return sink.text(yesNo(record.Subtitles));
     case 19:
-        return yesNo(record.GetOut);
+        return sink.text(yesNo(record.GetOut));
     case 20:
-        return record.GetOutTo;
+        return putRecordText(sink, in, Text::GetOutTo, record.GetOutTo);
     case 21:
-        return oleShortDate(record.GetOutAt);
+        return sink.date(record.GetOutAt);
     case 22:
-        return decimalText(record.Note);
+        return sink.number(record.Note);
     case 23:
-        return decimalText(record.ErrorCount);
+        return sink.number(record.ErrorCount);
     case 24:
-        return record.ErrorDesc;
+        return putRecordText(sink, in, Text::ErrorDesc, record.ErrorDesc);
     case 25:
-        return oleShortDate(record.OnlineAbgleich);
+        return sink.date(record.OnlineAbgleich);
     default:
-        return QString();
+        return sink.text(QString());
     }
 }
+
+// A sink's conversions when every cell becomes a QString (Derived::text).
+template <typename Derived>
+struct StringCells {
+    void storedText(QByteArrayView bytes) { self().text(platform::cp1252::toUnicode(bytes)); }
+    void number(qint64 value) { self().text(decimalText(value)); }
+    void date(double oleDate) { self().text(oleShortDate(oleDate)); }
+    Derived& self() { return static_cast<Derived&>(*this); }
+};
 
 QString summaryText(const store::FilmRecord& record, const RowContext& context, bool coverExists,
                     bool descriptionExists)
@@ -159,10 +199,10 @@ int stateImageOf(bool lent, bool descriptionExists, bool fullAccess)
     return descriptionExists ? images::NotLentWithDescription : images::NotLentNoDescription;
 }
 
-void appendTwoDigits(QChar*& out, int value)
+void appendTwoDigits(char*& out, int value)
 {
-    *out++ = QLatin1Char(char('0' + value / 10));
-    *out++ = QLatin1Char(char('0' + value % 10));
+    *out++ = char('0' + value / 10);
+    *out++ = char('0' + value % 10);
 }
 
 } // namespace
@@ -199,12 +239,12 @@ RowContext RowContext::forSingleRow(const ConfigT& config, int accessMode, const
 
 namespace {
 
-// FilmAnzeigen: hands the row's images and then its texts, in order, to
+// FilmAnzeigen: hands the row's images and then its cells, in order, to
 // the sink; buildRow and appendRow differ only in where they go.
 template <typename Sink>
-void makeRow(const store::FilmRecord& record, const ColumnList& columns, const RowContext& context,
-             Sink&& sink)
+void makeRow(const RecordInput& in, const ColumnList& columns, const RowContext& context, Sink& sink)
 {
+    const store::FilmRecord& record = in.record;
     const bool coverExists = context.imageFolder.exists(record.Imagename);
     const bool descriptionExists = context.imageFolder.exists(record.DescFile);
 
@@ -216,19 +256,35 @@ void makeRow(const store::FilmRecord& record, const ColumnList& columns, const R
     sink.images(stateImage, image);
     for (const ColumnSpec& column : columns) {
         if (!column.isKey())
-            sink.text(cellTextWith(record, column.tag, context, coverExists));
+            putCell(sink, in, column.tag, context, coverExists);
     }
     const QString summary = summaryText(record, context, coverExists, descriptionExists);
     if (!summary.isEmpty())
         sink.text(summary);
 }
 
+// Writes the row's cells as UTF-8 into the row store, without a QString for
+// the record texts, numbers and dates.
+struct RowStoreSink {
+    RowStore& rows;
+    qint64 key;
+    void images(int stateImage, int image) { rows.beginRow(key, stateImage, image); }
+    void text(const QString& text) { rows.addText(text); }
+    void storedText(QByteArrayView bytes) { rows.addStoredText(bytes); }
+    void number(qint64 value) { rows.addDecimal(value); }
+    void date(double oleDate)
+    {
+        char text[10];
+        rows.addAscii(QByteArrayView(text, writeShortDate(oleDate, text)));
+    }
+};
+
 } // namespace
 
 ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& columns,
                  const RowContext& context)
 {
-    struct Sink {
+    struct Sink : StringCells<Sink> {
         ListRow& row;
         void images(int stateImage, int image)
         {
@@ -240,64 +296,46 @@ ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& 
     ListRow row;
     row.key = key;
     row.subItems.reserve(qsizetype(columns.size()) + 1);
-    makeRow(record, columns, context, Sink{row});
+    Sink sink{{}, row};
+    makeRow(RecordInput{record}, columns, context, sink);
     return row;
 }
 
 void appendRow(RowStore& rows, const store::FilmRecord& record, qint64 key, const ColumnList& columns,
-               const RowContext& context)
+               const RowContext& context, const char* stored)
 {
-    struct Sink {
-        RowStore& rows;
-        qint64 key;
-        void images(int stateImage, int image) { rows.beginRow(key, stateImage, image); }
-        void text(const QString& text) { rows.addText(text); }
-    };
-    makeRow(record, columns, context, Sink{rows, key});
+    RowStoreSink sink{rows, key};
+    makeRow(RecordInput{record, stored}, columns, context, sink);
     rows.finishRow();
 }
 
-store::TextMask rowTexts(const ColumnList& columns)
+store::TextMask rowTexts(const ColumnList& columns, const RowContext& context, bool lent)
 {
     using store::Text;
     using store::textBit;
-    // The name column, the summary and the overdue line read these whatever
-    // the columns are.
-    store::TextMask texts =
-        textBit(Text::Name) | textBit(Text::GetOutTo) | textBit(Text::Imagename) | textBit(Text::DescFile);
+    // Cover and description are looked up by name; a lent entry's name and
+    // borrower go into its name cell and the overdue line, the borrower also
+    // into the summary of every row with full access.
+    store::TextMask texts = textBit(Text::Imagename) | textBit(Text::DescFile);
+    if (lent || context.fullAccess())
+        texts |= textBit(Text::GetOutTo);
+    if (lent || context.config->markEntrysForAddCover)
+        texts |= textBit(Text::Name);
     for (const ColumnSpec& column : columns) {
-        switch (column.tag) {
-        case 2:
-            texts |= textBit(Text::Genre);
-            break;
-        case 3:
-            texts |= textBit(Text::Format);
-            break;
-        case 4:
-            texts |= textBit(Text::Quelle);
-            break;
-        case 5:
-            texts |= textBit(Text::Herkunft);
-            break;
-        case 9:
-            texts |= textBit(Text::Regisseur);
-            break;
-        case 10:
+        if (column.tag == 10)
             texts |= store::AllActorTexts;
-            break;
-        case 24:
-            texts |= textBit(Text::ErrorDesc);
-            break;
-        default:
-            break;
-        }
     }
     return texts;
 }
 
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context)
 {
-    return cellTextWith(record, tag, context, context.imageFolder.exists(record.Imagename));
+    struct Sink : StringCells<Sink> {
+        QString cell;
+        void text(const QString& text) { cell = text; }
+    } sink;
+    putCell(sink, RecordInput{record}, tag, context, context.imageFolder.exists(record.Imagename));
+    return sink.cell;
 }
 
 namespace {
@@ -344,10 +382,10 @@ qint64 daysLent(double now, double getOutAt)
     return platform::german::roundHalfEven(now - getOutAt);
 }
 
-QString oleShortDate(double oleDate)
+int writeShortDate(double oleDate, char* out)
 {
     if (!std::isfinite(oleDate) || oleDate < kOldest || oleDate >= kNewest)
-        return QString();
+        return 0;
     // The same day the OLE date converter gives (rounded to the
     // millisecond), without building a QDateTime in local time for every
     // cell of a 100,000-row pass.
@@ -358,15 +396,20 @@ QString oleShortDate(double oleDate)
 
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    QString text(10, Qt::Uninitialized);
-    QChar* out = text.data();
-    appendTwoDigits(out, day);
-    *out++ = QLatin1Char('.');
-    appendTwoDigits(out, month);
-    *out++ = QLatin1Char('.');
-    appendTwoDigits(out, year / 100);
-    appendTwoDigits(out, year % 100);
-    return text;
+    char* at = out;
+    appendTwoDigits(at, day);
+    *at++ = '.';
+    appendTwoDigits(at, month);
+    *at++ = '.';
+    appendTwoDigits(at, year / 100);
+    appendTwoDigits(at, year % 100);
+    return int(at - out);
+}
+
+QString oleShortDate(double oleDate)
+{
+    char text[10];
+    return QString::fromLatin1(text, writeShortDate(oleDate, text));
 }
 
 } // namespace browser

@@ -32,13 +32,16 @@ struct RowContext {
 ListRow buildRow(const store::FilmRecord& record, qint64 key, const ColumnList& columns,
                  const RowContext& context);
 
-// The same row written straight into a row store, as the passes do.
+// The same row written straight into a row store, as the passes do. With
+// the record's stored bytes, the cells that show a record text as it is
+// take it from them, and `record` needs only the texts of rowTexts().
 void appendRow(RowStore& rows, const store::FilmRecord& record, qint64 key, const ColumnList& columns,
-               const RowContext& context);
+               const RowContext& context, const char* stored = nullptr);
 
-// The texts of its record a row reads (those of its columns, its name,
-// borrower, cover and description): a pass decodes only these.
-store::TextMask rowTexts(const ColumnList& columns);
+// The texts appendRow() with stored bytes still reads from the decoded
+// record (the name and borrower of a lent entry, the cover and description
+// names, the actors' list): a pass decodes only these.
+store::TextMask rowTexts(const ColumnList& columns, const RowContext& context, bool lent);
 
 // The text one data column shows for a record.
 QString cellText(const store::FilmRecord& record, int tag, const RowContext& context);
@@ -53,5 +56,7 @@ qint64 daysLent(double now, double getOutAt);
 // An OLE date as German short date (dd.MM.yyyy); 0 is 30.12.1899. Damaged
 // values outside the OLE range give an empty text.
 QString oleShortDate(double oleDate);
+// The same into `out` (10 characters), returning how many were written.
+int writeShortDate(double oleDate, char* out);
 
 } // namespace browser

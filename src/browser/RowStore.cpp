@@ -1,5 +1,7 @@
 #include "browser/RowStore.h"
 
+#include "platform/Win1252.h"
+
 #include <cstring>
 
 namespace browser {
@@ -177,6 +179,50 @@ void RowStore::beginRow(qint64 key, int stateImage, int image)
 void RowStore::addText(QStringView text)
 {
     putUtf8(m_pending, text);
+    ++m_pendingTexts;
+}
+
+void RowStore::addStoredText(QByteArrayView windows1252)
+{
+    // Most stored texts are plain ASCII and are their own UTF-8.
+    bool ascii = true;
+    for (const char byte : windows1252)
+        ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
+    if (ascii) {
+        addAscii(windows1252);
+        return;
+    }
+    // A record's texts hold at most 255 bytes: converted on the stack.
+    char16_t wide[256];
+    if (windows1252.size() > qsizetype(std::size(wide))) {
+        addText(platform::cp1252::toUnicode(windows1252));
+        return;
+    }
+    for (qsizetype i = 0; i < windows1252.size(); ++i)
+        wide[i] = platform::cp1252::toUnicode(static_cast<unsigned char>(windows1252[i])).unicode();
+    addText(QStringView(wide, windows1252.size()));
+}
+
+void RowStore::addDecimal(qint64 value)
+{
+    char digits[20]; // 19 digits and the sign
+    char* const end = digits + std::size(digits);
+    char* at = end;
+    // Counted in the negative range so the smallest value needs no special case.
+    qint64 rest = value < 0 ? value : -value;
+    do {
+        *--at = char('0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--at = '-';
+    addAscii(QByteArrayView(at, end - at));
+}
+
+void RowStore::addAscii(QByteArrayView ascii)
+{
+    putCount(m_pending, std::size_t(ascii.size()));
+    m_pending.insert(m_pending.end(), ascii.begin(), ascii.end());
     ++m_pendingTexts;
 }
 

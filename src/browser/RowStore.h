@@ -60,6 +60,10 @@ public:
     // in order, finish.
     void beginRow(qint64 key, int stateImage, int image);
     void addText(QStringView text);
+    // A record text as stored (Windows-1252), turned into UTF-8 directly.
+    void addStoredText(QByteArrayView windows1252);
+    void addDecimal(qint64 value);
+    void addAscii(QByteArrayView ascii);
     void finishRow();
 
     // Puts the rows in the order given: result row i is the row order[i].

@@ -158,6 +158,11 @@ bool rawInUse(const char* record)
     return getBool(record, OffInUse);
 }
 
+RecordBool rawGetOut(const char* record)
+{
+    return getByte(record, OffGetOut);
+}
+
 RecordKind kindOf(qint32 nr, bool inUse)
 {
     if (!inUse)

@@ -100,6 +100,7 @@ QByteArrayView storedText(const char* record, Text text);
 // tell record kinds apart and must not build strings for every record.
 qint32 rawNr(const char* record);
 bool rawInUse(const char* record);
+RecordBool rawGetOut(const char* record);
 
 enum class RecordKind { Header, Deleted, Live };
 RecordKind kindOf(qint32 nr, bool inUse);

@@ -454,8 +454,8 @@ private slots:
     void storedTextSet()
     {
         browser::StoredTextSet set;
-        QList<QByteArray> texts = {"", QByteArray("\0", 1), "a", QByteArray("a\0", 2), "abcdefgh", "abcdefghi",
-                                   "abcdefgi"};
+        QList<QByteArray> texts = {"",         QByteArray("\0", 1), "a",       QByteArray("a\0", 2),
+                                   "abcdefgh", "abcdefghi",         "abcdefgi"};
         for (int i = 0; i < 5000; ++i)
             texts << "Darsteller " + QByteArray::number(i);
         for (const QByteArray& text : texts)
@@ -465,23 +465,34 @@ private slots:
         QCOMPARE(set.size(), texts.size());
     }
 
-    // The pass decodes only the texts its columns read: each column shows
-    // what it shows for the whole record, with every text filled.
+    // The pass writes record texts straight from the stored bytes and
+    // decodes only the texts made cells read: each column shows what it
+    // shows for the whole record, with every text filled.
     void rowsReadOnlyTheirTexts_data()
     {
         QTest::addColumn<int>("tag");
-        for (int tag = 0; tag < browser::DataColumnCount; ++tag)
-            QTest::newRow(qPrintable(browser::columnHeader(tag))) << tag;
+        QTest::addColumn<int>("access");
+        for (const int access : {store::FullAccess, store::ReadOnlyAccess}) {
+            for (int tag = 0; tag < browser::DataColumnCount; ++tag) {
+                const QString name =
+                    browser::columnHeader(tag) + (access == store::FullAccess ? "" : ", read-only");
+                QTest::newRow(qPrintable(name)) << tag << access;
+            }
+        }
     }
 
     void rowsReadOnlyTheirTexts()
     {
         QFETCH(int, tag);
+        QFETCH(int, access);
         FilmRecord lent = testkit::lentFilm("Verliehen", 1, "Hans", 40);
         FilmRecord other = testkit::film("Zwei", 2);
         for (FilmRecord* entry : {&lent, &other}) {
             entry->Darsteller = {"Anna", "", "Bert"};
-            entry->ErrorDesc = "Kratzer";
+            // Characters whose Windows-1252 bytes become two and three bytes of UTF-8.
+            entry->Genre = "Komödie";
+            entry->Quelle = "„Geschenk“ für 5 €";
+            entry->ErrorDesc = "Kratzer – ½";
             entry->Imagename = "c.jpg";
             entry->DescFile = "d.rtf";
         }
@@ -490,7 +501,7 @@ private slots:
         const QString file = path("Arbeitskopie.fmz");
         testkit::writeWorkingCopy(file, {lent, other});
         const RowContext context =
-            RowContext::forPass(m_config, store::FullAccess, path("Bilder/"), testkit::fixedNow());
+            RowContext::forPass(m_config, access, path("Bilder/"), testkit::fixedNow());
         FullPass fullPass(m_config, columns, context, m_lists);
         fullPass.run(file);
 
