@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/StoredTextSet.h"
+#include "browser/RawTextSet.h"
 #include "browser/TextSet.h"
 
 #include "store/FilmRecord.h"
@@ -104,7 +104,7 @@ private:
     ContentTree m_tree;
     std::array<TreeNode*, CategoryCount + 1> m_node{};
     std::array<SeenSet, CategoryCount + 1> m_seen;
-    std::array<StoredTextSet, CategoryCount + 1> m_offered;
+    std::array<RawTextSet, CategoryCount + 1> m_offered;
     std::array<std::unordered_set<qint32>, CategoryCount + 1> m_seenNumbers;
 };
 

@@ -22,9 +22,9 @@ QString withSlash(const QString& folder)
 // The names of the regular files (or links to them) in a folder. readdir
 // tells the kind of most entries itself, so a folder of 20,000 side files
 // is read without a stat per file.
-TextSet regularFileNames(const QString& folder)
+RawTextSet regularFileNames(const QString& folder)
 {
-    TextSet names;
+    RawTextSet names;
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = ::opendir(path.constData());
     if (!dir)
@@ -36,7 +36,7 @@ TextSet regularFileNames(const QString& folder)
             regular = ::stat((path + entry->d_name).constData(), &info) == 0 && S_ISREG(info.st_mode);
         }
         if (regular)
-            names.insert(QFile::decodeName(entry->d_name));
+            names.insert(QByteArrayView(entry->d_name));
     }
     ::closedir(dir);
     return names;
@@ -66,7 +66,7 @@ bool FileProbe::exists(const QString& name) const
     if (m_folder.isEmpty())
         return false;
     if (m_snapshot)
-        return store::isSafeSideFileName(name) && m_snapshot->count(name) > 0;
+        return store::isSafeSideFileName(name) && m_snapshot->contains(QFile::encodeName(name));
     const QString path = store::sideFilePath(m_folder, name);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/TextSet.h"
+#include "browser/RawTextSet.h"
 
 #include <QString>
 #include <optional>
@@ -23,7 +23,7 @@ public:
 
 private:
     QString m_folder; // with trailing "/"
-    std::optional<TextSet> m_snapshot; // names of the folder's regular files
+    std::optional<RawTextSet> m_snapshot; // names of the folder's regular files, as the folder holds them
 };
 
 } // namespace browser

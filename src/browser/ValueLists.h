@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/StoredTextSet.h"
+#include "browser/RawTextSet.h"
 #include "browser/TextSet.h"
 
 #include "store/FilmRecord.h"
@@ -26,7 +26,7 @@ public:
 private:
     TextSet m_keys; // upper-cased
     TextSet m_met; // exactly as met: a value met again needs no upper-casing
-    StoredTextSet m_stored; // bytes already handed to add()
+    RawTextSet m_stored; // bytes already handed to add()
     QStringList m_values;
 };
 

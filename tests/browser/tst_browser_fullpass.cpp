@@ -3,7 +3,7 @@
 #include "browser/ContentTree.h"
 #include "browser/FullPass.h"
 #include "browser/Lending.h"
-#include "browser/StoredTextSet.h"
+#include "browser/RawTextSet.h"
 
 #include "store/HeaderScan.h"
 
@@ -453,7 +453,7 @@ private slots:
     // apart, also after the table has grown many times.
     void storedTextSet()
     {
-        browser::StoredTextSet set;
+        browser::RawTextSet set;
         QList<QByteArray> texts = {"",         QByteArray("\0", 1), "a",       QByteArray("a\0", 2),
                                    "abcdefgh", "abcdefghi",         "abcdefgi"};
         for (int i = 0; i < 5000; ++i)

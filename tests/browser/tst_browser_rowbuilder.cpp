@@ -63,6 +63,7 @@ private slots:
         QVERIFY(QDir().mkpath(imageFolder()));
         QVERIFY(QDir().mkpath(pictureFolder()));
         touch(imageFolder() + "cover.jpg");
+        touch(imageFolder() + "Käfer – Teil 2.jpg");
         touch(imageFolder() + "desc.rtf");
         touch(pictureFolder() + "Gefunden.gif");
         touch(pictureFolder() + "Auch.jpeg");
@@ -83,6 +84,8 @@ private slots:
 
         QTest::newRow("cover file exists") << "cover.jpg" << "Film" << true << "12 C+";
         QTest::newRow("cover file missing") << "weg.jpg" << "Film" << true << "12 C-";
+        QTest::newRow("cover name with umlaut and dash") << "Käfer – Teil 2.jpg" << "Film" << true << "12 C+";
+        QTest::newRow("cover name differs in case") << "Cover.jpg" << "Film" << true << "12 C-";
         QTest::newRow("cover file is a folder") << "folder.jpg" << "Film" << true << "12 C-";
         QTest::newRow("name leaves the folder") << "../Bilder/Gefunden.gif" << "Film" << true << "12 C-";
         QTest::newRow("candidate .gif") << "" << "Gefunden" << true << "12 >>";

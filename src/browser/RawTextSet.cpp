@@ -1,4 +1,4 @@
-#include "browser/StoredTextSet.h"
+#include "browser/RawTextSet.h"
 
 #include <cstring>
 
@@ -23,26 +23,36 @@ quint32 hashOf(QByteArrayView text)
 
 } // namespace
 
-bool StoredTextSet::equals(const Slot& slot, QByteArrayView text) const
+bool RawTextSet::equals(const Slot& slot, QByteArrayView text) const
 {
     const char* at = m_arena.data() + (slot.at - 1);
     const qsizetype length = qsizetype(quint8(at[0])) | (qsizetype(quint8(at[1])) << 8);
     return length == text.size() && std::memcmp(at + 2, text.data(), std::size_t(length)) == 0;
 }
 
-bool StoredTextSet::insert(QByteArrayView text)
+std::size_t RawTextSet::find(QByteArrayView text, quint32 hash) const
 {
-    Q_ASSERT(text.size() <= 0xffff);
-    const quint32 hash = hashOf(text);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t index = hash & mask;
     for (;; index = (index + 1) & mask) {
         const Slot& slot = m_slots[index];
-        if (slot.at == 0)
-            break;
-        if (slot.hash == hash && equals(slot, text))
-            return false;
+        if (slot.at == 0 || (slot.hash == hash && equals(slot, text)))
+            return index;
     }
+}
+
+bool RawTextSet::contains(QByteArrayView text) const
+{
+    return m_slots[find(text, hashOf(text))].at != 0;
+}
+
+bool RawTextSet::insert(QByteArrayView text)
+{
+    Q_ASSERT(text.size() <= 0xffff);
+    const quint32 hash = hashOf(text);
+    const std::size_t index = find(text, hash);
+    if (m_slots[index].at != 0)
+        return false;
     const std::size_t offset = m_arena.size();
     m_arena.push_back(char(text.size() & 0xff));
     m_arena.push_back(char(text.size() >> 8));
@@ -53,7 +63,7 @@ bool StoredTextSet::insert(QByteArrayView text)
     return true;
 }
 
-void StoredTextSet::grow()
+void RawTextSet::grow()
 {
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
