@@ -127,7 +127,7 @@ void filterPass(const QString& workingCopyPath, const QString& parent, const QSt
             const store::FilmRecord record = store::decodeShownFields(raw);
             const int count = treeFilterRows(record, parent, value, longestGetout, context.now);
             for (int i = 0; i < count; ++i)
-                appendRow(rows, record, index, columns, context);
+                appendRow(rows, record, index, columns, context, raw);
             return true;
         },
         progress);
