@@ -661,6 +661,9 @@ void Database::storeRecentList()
 
 void Database::deleteTempFiles()
 {
+    // A copy still running would put its working copy in place after the
+    // list was gone through, and it would stay for good.
+    endPendingCopy();
     for (const QString& path : std::as_const(m_tempFiles)) {
         if (!QFile::exists(path) || isSameFile(path, m_databasePath))
             continue;

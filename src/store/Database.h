@@ -154,7 +154,8 @@ public:
     void storeRecentList();
     // A file of this run (a generated page) to delete at program end; added once.
     void addTempFile(const QString& path);
-    // Program end: removes the existing files of the temp-file list.
+    // Program end: stops a working copy still being made and removes the
+    // existing files of the temp-file list.
     void deleteTempFiles();
     // A side file of an entry deleted since the last save; the next save
     // removes it when it lies in this database's image folder.

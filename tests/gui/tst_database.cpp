@@ -608,7 +608,9 @@ void TestDatabase::closingStopsTheWorkingCopy_data()
 
 // Whatever ends the database while its copy still runs does not wait for
 // the copy, and no partial working copy stays in the temp folder. (The gate
-// never opens: only the stop request ends these copies.)
+// stays shut: only the stop request ends these copies. At program end the
+// temp files go first, as the window does it; a copy let go on after that
+// would put its working copy back for good.)
 void TestDatabase::closingStopsTheWorkingCopy()
 {
     QFETCH(QString, how);
@@ -629,8 +631,12 @@ void TestDatabase::closingStopsTheWorkingCopy()
         f->database.Schliessen1Click();
     if (how == "another")
         f->laden(other);
-    if (how == "end")
+    if (how == "end") {
+        f->database.deleteTempFiles();
+        gate.open();
+        f->database.workingCopyPath();
         f.reset();
+    }
 
     const QStringList left = filesIn(temp.path());
     QVERIFY2(left.filter("Gross").isEmpty(), qPrintable(left.join(", ")));
