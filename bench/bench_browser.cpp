@@ -186,7 +186,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     copy.workingCopyPath = workingCopy;
     opened.adoptWorkingCopy(copy);
 
-    std::vector<double> read, open, page, logic, openAndPage, sequential;
+    std::vector<double> read, open, page, logic, openAndPage, sequential, closeAfterOpen;
     const double baseMb = statusMegabytes("VmRSS:");
     double peakMb = 0;
     double peakAfterOperationsMb = 0;
@@ -217,7 +217,9 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
                     treeNode(*browser.inhaltTree(), QStringLiteral("Genres"), QStringLiteral("Drama")));
                 peakAfterOperationsMb = statusMegabytes("VmHWM:");
             }
-            real.Schliessen1Click();
+            // The working copy may still be in the making: the close stops it
+            // rather than waiting for the rest.
+            closeAfterOpen.push_back(millis([&] { real.Schliessen1Click(); }));
             real.deleteTempFiles();
         }
 
@@ -250,6 +252,7 @@ void benchDatabase(const QString& database, int runs, const QString& folder)
     print("open_fullpass_" + label + "_ms", median(openAndPage), "ms");
     print("open_then_fullpass_" + label + "_ms", median(sequential), "ms");
     print("open_fullpass_" + label + "_ratio", median(openAndPage) / median(read), "x");
+    print("close_after_open_" + label + "_ms", median(closeAfterOpen), "ms");
     print("rss_" + label + "_mb", peakMb, "MB");
     print("peak_" + label + "_mb", peakAfterOperationsMb, "MB");
     print("row_text_bytes_" + label, rowBytes, "bytes");

@@ -74,7 +74,7 @@ void EntryEditor::clearFields()
 void EntryEditor::loadStored()
 {
     const store::FilmRecord stored =
-        store::WorkingCopy(m_database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly).read(m_tag);
+        store::WorkingCopy(m_database.readPath(), store::WorkingCopy::Mode::ReadOnly).read(m_tag);
     DatenSetzen(m_fields, stored, m_lists);
 
     if (m_fields.Imagename.isEmpty()) {
@@ -200,7 +200,7 @@ void EntryEditor::Button5Click()
 
 void EntryEditor::Button3Click()
 {
-    if (const auto number = lowestFreeNumber(m_database.workingCopyPath()))
+    if (const auto number = lowestFreeNumber(m_database.readPath()))
         m_fields.Nr = *number;
 }
 

@@ -17,8 +17,7 @@ void writeEntry(store::Database& database, qint64 recordIndex, const store::Film
 
 store::FilmRecord readEntry(const store::Database& database, qint64 recordIndex)
 {
-    return store::WorkingCopy(database.workingCopyPath(), store::WorkingCopy::Mode::ReadOnly)
-        .read(recordIndex);
+    return store::WorkingCopy(database.readPath(), store::WorkingCopy::Mode::ReadOnly).read(recordIndex);
 }
 
 } // namespace

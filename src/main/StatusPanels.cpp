@@ -147,6 +147,19 @@ void StatusPanels::setStatus(Panel panel, const QString& newText, StatusIcon ico
     QLabel* iconLabel = m_icons[int(panel)];
     iconLabel->setPixmap(qicon.isNull() ? QPixmap() : qicon.pixmap(16, 16));
     iconLabel->setVisible(!qicon.isNull());
+    // The progress panel's text announces waits during which the program
+    // handles no events (a write waiting for the working copy): the panel
+    // widens to the text and the bar is laid out and painted at once, not
+    // when the event loop comes round again.
+    if (panel == Panel::Progress) {
+        const int barWidth = widthOf(Panel::Progress) * 2;
+        m_progressStack->setFixedWidth(newText.isEmpty() ? barWidth
+                                                         : qMax(barWidth, frame(panel)->sizeHint().width()));
+        QWidget* bar = m_progressStack->parentWidget();
+        if (bar->layout())
+            bar->layout()->activate();
+        bar->repaint();
+    }
     // The entry count is sized to its text ("96886 Einträge werden
     // dargestellt."), never below its width; the path gives way.
     if (panel == Panel::EntryCount) {

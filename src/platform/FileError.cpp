@@ -37,6 +37,13 @@ FileError::FileError(int errorCode, const QString& path)
 {
 }
 
+FileError::FileError(int errorCode, const QString& path, const QString& text)
+    : std::runtime_error(text.toStdString())
+    , m_code(errorCode)
+    , m_path(path)
+{
+}
+
 FileError FileError::fromErrno(const QString& path)
 {
     const int code = errno;

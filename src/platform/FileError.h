@@ -21,6 +21,9 @@ public:
     static constexpr int HardLinked = -5; // a file to replace that has further names
 
     FileError(int errorCode, const QString& path);
+    // The same failure told in the caller's own words (which should quote
+    // fileErrorText(errorCode)): what() is text; code and path stay.
+    FileError(int errorCode, const QString& path, const QString& text);
 
     // Captures errno right after a failed system call.
     static FileError fromErrno(const QString& path);

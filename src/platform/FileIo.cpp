@@ -130,38 +130,59 @@ bool stillLinked(int fd)
     return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
+// A long copy looks at its stop request this often: 64 MB take a fraction
+// of a second, so a cancelled copy of gigabytes ends about at once, and the
+// extra system calls cost nothing against the bytes moved.
+constexpr qint64 kStopCheckBytes = qint64(64) << 20;
+
+enum class CopyOutcome { Done, Failed, Stopped };
+
 // Kernel-side copy where the file system allows it, plain reads and writes
-// otherwise. Returns false with errno set on failure; written counts bytes.
-bool copyContents(int from, int to, qint64& written)
+// otherwise. Failed leaves errno set; written counts bytes. goOn, when set,
+// is asked before every kStopCheckBytes.
+CopyOutcome copyContents(int from, int to, qint64& written, const std::function<bool()>& goOn)
 {
+    qint64 sinceCheck = kStopCheckBytes;
+    const auto stopped = [&] {
+        if (sinceCheck < kStopCheckBytes)
+            return false;
+        sinceCheck = 0;
+        return goOn && !goOn();
+    };
     for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (stopped())
+            return CopyOutcome::Stopped;
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(kStopCheckBytes), 0);
         if (n == 0)
-            return true;
+            return CopyOutcome::Done;
         if (n > 0) {
             written += n;
+            sinceCheck += n;
             continue;
         }
         if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return false;
+            return CopyOutcome::Failed;
         break;
     }
     QByteArray buffer(kCopyChunk, Qt::Uninitialized);
     for (;;) {
+        if (stopped())
+            return CopyOutcome::Stopped;
         const ssize_t got = readSome(from, buffer.data(), static_cast<size_t>(buffer.size()));
         if (got <= 0)
-            return got == 0;
+            return got == 0 ? CopyOutcome::Done : CopyOutcome::Failed;
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(to, buffer.constData() + done, static_cast<size_t>(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0)
-                return false;
+                return CopyOutcome::Failed;
             done += put;
         }
         written += got;
+        sinceCheck += got;
     }
 }
 
@@ -583,16 +604,18 @@ void AtomicFileWriter::write(const char* data, qsizetype size)
         ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void AtomicFileWriter::copyFrom(int sourceFd, const QString& sourcePath)
+bool AtomicFileWriter::copyFrom(int sourceFd, const QString& sourcePath, const std::function<bool()>& goOn)
 {
     if (m_fd < 0)
         throw FileError(EBADF, m_target);
-    if (!copyContents(sourceFd, m_fd, m_written)) {
+    const CopyOutcome outcome = copyContents(sourceFd, m_fd, m_written, goOn);
+    if (outcome == CopyOutcome::Failed) {
         // Which side failed is not told apart by copy_file_range; a read
         // error is by far the likelier one for a source being copied.
         const int error = errno != 0 ? errno : EIO;
         throw FileError(error, error == ENOSPC || error == EDQUOT || error == EFBIG ? m_target : sourcePath);
     }
+    return outcome == CopyOutcome::Done;
 }
 
 void AtomicFileWriter::commit()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 
 // Whole-file helpers that report failures as FileError with the real errno.
@@ -89,8 +90,10 @@ public:
     void write(const char* data, qsizetype size);
     void write(const QByteArray& data) { write(data.constData(), data.size()); }
     // Appends everything readable from an open file (kernel-side copy where
-    // the file system allows it). sourcePath names it in errors.
-    void copyFrom(int sourceFd, const QString& sourcePath);
+    // the file system allows it). sourcePath names it in errors. goOn, when
+    // set, is asked before each 64 MB; false stops the copy, and copyFrom
+    // returns false with the file incomplete (not to be committed).
+    bool copyFrom(int sourceFd, const QString& sourcePath, const std::function<bool()>& goOn = {});
     void commit();
     qint64 written() const { return m_written; }
     QString temporaryPath() const { return m_tempPath; }

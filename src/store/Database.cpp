@@ -8,6 +8,7 @@
 #include "store/VersionProbe.h"
 #include "store/WorkingCopy.h"
 
+#include "platform/FileError.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -86,6 +87,11 @@ const QString ReplaceExistingQuestion =
     QStringLiteral("Die Datei \"%1\" existiert bereits. Soll sie beim nächsten Speichern durch die neue, "
                    "leere Datenbank ersetzt werden?");
 
+const QString CopyFailed = QStringLiteral(
+    "Die Arbeitskopie der Datenbank konnte nicht angelegt werden (%1). Änderungen sind deshalb "
+    "nicht möglich; die Datenbank bleibt unverändert und kann weiter angesehen werden.");
+const QString WaitingForCopyText = QStringLiteral("Arbeitskopie wird angelegt ...");
+
 const QString FullAccessText = QStringLiteral("Vollzugriff");
 const QString ReadOnlyText = QStringLiteral("Nur Lesen");
 const QString NoDatabaseText = QStringLiteral("Keine Datei geladen.");
@@ -136,6 +142,11 @@ void Database::setChangedFlag(bool changed)
 {
     if (m_changed == changed)
         return;
+    // Changes live in the working copy, so none is marked before it is in
+    // place, and none at all when it failed: a close then never has to save
+    // from a copy that does not exist.
+    if (changed)
+        waitForCopy();
     m_changed = changed;
     emit changedFlagChanged(changed);
 }
@@ -253,45 +264,29 @@ bool Database::openDatabase(const QString& path, OpenBy how)
     m_tempFiles << m_workingCopyPath;
 
     // The working copy never outlives the program: no sync needed. It is
-    // made while the load reads the database file itself (probe, header
-    // scan, the list's full pass); a conversion and every entry read or
-    // write wait for it, and the open ends only once it is in place.
-    std::unique_ptr<PendingCopy> pending;
-    struct Forget {
-        PendingCopy*& pending;
-        ~Forget() { pending = nullptr; }
-    } forget{m_pendingCopy};
-
+    // made on a thread while the load reads the database file itself (probe,
+    // header scan, the list's full pass), and the open does not wait for it:
+    // readers stay with the database file until it is done (readPath()),
+    // writers and a conversion wait for it (workingCopyPath()).
     bool accepted = false;
     try {
-        pending = std::make_unique<PendingCopy>(path, m_workingCopyPath);
-        m_pendingCopy = pending.get();
+        m_pendingCopy = std::make_unique<PendingCopy>(path, m_workingCopyPath);
         accepted = DatenbankLaden();
     } catch (...) {
-        if (pending)
-            pending->join();
+        endPendingCopy();
         leaveFailedLoad();
         showNoDatabase();
         throw;
     }
-    PendingCopy& copy = *pending;
-    if (!accepted)
+    if (!accepted) {
+        endPendingCopy();
         return false;
+    }
 
-    // The list is filled while the copy may still run (the window sets up
-    // its columns in enabledButtons first); a copy that failed on its way
-    // leaves no database open, as a failed load does, and the file does
-    // not enter the recent list.
+    // The window sets up its columns in enabledButtons before the pass.
     m_open = true;
     m_view.enabledButtons();
     m_view.refreshList();
-    try {
-        copy.wait();
-    } catch (...) {
-        leaveFailedLoad();
-        showNoDatabase();
-        throw;
-    }
     if (how != OpenBy::StartUp) {
         m_config.lastDatabasefile = path;
         addRecent(path);
@@ -301,18 +296,47 @@ bool Database::openDatabase(const QString& path, OpenBy how)
 
 const QString& Database::workingCopyPath() const
 {
-    if (m_pendingCopy)
-        m_pendingCopy->join();
+    waitForCopy();
     return m_workingCopyPath;
 }
 
-const QString& Database::passSourcePath() const
+const QString& Database::readPath() const
 {
-    return m_pendingCopy && !m_pendingCopy->isJoined() ? m_databasePath : m_workingCopyPath;
+    if (!m_pendingCopy)
+        return m_workingCopyPath;
+    // A copy still running is not waited for; a finished one is taken up.
+    if (!m_pendingCopy->isJoined() && !m_pendingCopy->isFinished())
+        return m_databasePath;
+    return m_pendingCopy->join() ? m_workingCopyPath : m_databasePath;
+}
+
+void Database::waitForCopy() const
+{
+    if (!m_pendingCopy)
+        return;
+    if (!m_pendingCopy->isJoined() && !m_pendingCopy->isFinished()) {
+        // Nothing happens in the window meanwhile; the panel says why.
+        m_view.setStatus(Panel::Progress, WaitingForCopyText, Icon::None);
+        m_pendingCopy->join();
+        m_view.setStatus(Panel::Progress, QString(), Icon::None);
+    }
+    try {
+        m_pendingCopy->wait();
+    } catch (const platform::FileError& error) {
+        throw platform::FileError(error.code(), error.path(), CopyFailed.arg(error.message()));
+    }
+}
+
+void Database::endPendingCopy()
+{
+    // A copy no longer wanted stops within 64 MB and removes its partial
+    // file, so a close does not wait for the rest of a large database.
+    m_pendingCopy.reset();
 }
 
 void Database::useDatabasePath(const QString& path)
 {
+    endPendingCopy();
     m_databasePath = path;
     QStringList knownDatabases = m_recentList;
     knownDatabases << m_config.lastDatabasefile;
@@ -327,7 +351,7 @@ void Database::useDatabasePath(const QString& path)
 
 bool Database::DatenbankLaden()
 {
-    m_fileVersion = FileVersionOfDatabase(passSourcePath(), [this](qint64, qint64) { keepAlive(); });
+    m_fileVersion = FileVersionOfDatabase(readPath(), [this](qint64, qint64) { keepAlive(); });
     m_enteredPassword.clear();
     m_props.RwPasswort.clear();
     m_props.RoPasswort.clear();
@@ -336,8 +360,7 @@ bool Database::DatenbankLaden()
     // A file that holds no records in any layout is refused before anything
     // is asked or created, so a text file cannot turn into an empty
     // database at the next save.
-    const QByteArray head =
-        WorkingCopy(passSourcePath(), WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
+    const QByteArray head = WorkingCopy(readPath(), WorkingCopy::Mode::ReadOnly).readHead(LongestRecordSize);
     if (!isDatabaseFile(head)) {
         leaveFailedLoad();
         showNoDatabase();
@@ -358,8 +381,7 @@ bool Database::DatenbankLaden()
             m_view.showConversionProgress(true);
             try {
                 // Converts the working copy in place: it must be complete.
-                if (m_pendingCopy)
-                    m_pendingCopy->wait();
+                waitForCopy();
                 m_convertWorkingCopy();
             } catch (...) {
                 m_view.showConversionProgress(false);
@@ -380,7 +402,7 @@ bool Database::DatenbankLaden()
         }
     }
 
-    const WorkingCopy copy(passSourcePath(), WorkingCopy::Mode::ReadOnly);
+    const WorkingCopy copy(readPath(), WorkingCopy::Mode::ReadOnly);
     const qint64 bytesNotRead = copy.fileSize() % RecordSize;
     const HeaderScanResult scan = scanHeaders(copy, m_props, [this](qint64, qint64) { keepAlive(); });
     m_props = scan.props;
@@ -600,6 +622,7 @@ void Database::Schliessen1Click()
     }
     setChangedFlag(false);
     m_open = false;
+    endPendingCopy();
     showNoDatabase();
 }
 
@@ -638,6 +661,9 @@ void Database::storeRecentList()
 
 void Database::deleteTempFiles()
 {
+    // A copy still running would put its working copy in place after the
+    // list was gone through, and it would stay for good.
+    endPendingCopy();
     for (const QString& path : std::as_const(m_tempFiles)) {
         if (!QFile::exists(path) || isSameFile(path, m_databasePath))
             continue;
@@ -670,6 +696,7 @@ void Database::queueSideFileDeletion(const QString& path)
 void Database::adoptWorkingCopy(const AdoptedCopy& copy)
 {
     const StateAnnouncement announcement(*this);
+    endPendingCopy();
     m_databasePath = copy.databasePath;
     m_workingCopyPath = copy.workingCopyPath;
     m_imageFolder = copy.imageFolder.isEmpty() ? imageFolderOf(copy.databasePath) : copy.imageFolder;
@@ -706,7 +733,7 @@ void Database::setProps(const Propertys& props)
 
 void Database::readCurrent(qint64 index)
 {
-    m_current = WorkingCopy(workingCopyPath(), WorkingCopy::Mode::ReadOnly).read(index);
+    m_current = WorkingCopy(readPath(), WorkingCopy::Mode::ReadOnly).read(index);
 }
 
 void Database::writeCurrent(qint64 index)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 struct ConfigT;
 namespace platform {
@@ -52,13 +53,19 @@ public:
     // --- State of the open database ---
     // The .fmz file opened, created or saved as.
     const QString& databasePath() const { return m_databasePath; }
-    // Temp folder + file name; all entry reads and writes go here. While
-    // the open still copies the database file, this waits for the copy.
+    // Temp folder + file name: every write goes here, and so does every
+    // caller that hands the path to code that may write (saving, converting,
+    // exporting, the recovery record). While the open's working copy is
+    // still being made, this waits for it; a copy that failed after the open
+    // throws its error (platform::FileError) instead, so nothing is written.
     const QString& workingCopyPath() const;
-    // The file a full pass reads: during the open, while the working copy
-    // is still being copied, the database file itself (same bytes);
-    // otherwise the working copy.
-    const QString& passSourcePath() const;
+    // The file to read entries from: the database file itself while the
+    // working copy is still being made (the same bytes; nothing can have
+    // been written, as writers wait for the copy) or when the copy failed;
+    // the working copy otherwise. It changes when the copy is done, so a
+    // reader that wants to know later whether the same database is still
+    // open compares databasePath() instead.
+    const QString& readPath() const;
     // The image folder of databasePath(), with trailing "/".
     const QString& imageFolder() const { return m_imageFolder; }
     const Propertys& props() const { return m_props; }
@@ -147,7 +154,8 @@ public:
     void storeRecentList();
     // A file of this run (a generated page) to delete at program end; added once.
     void addTempFile(const QString& path);
-    // Program end: removes the existing files of the temp-file list.
+    // Program end: stops a working copy still being made and removes the
+    // existing files of the temp-file list.
     void deleteTempFiles();
     // A side file of an entry deleted since the last save; the next save
     // removes it when it lies in this database's image folder.
@@ -194,6 +202,8 @@ private:
     void setChangedFlag(bool changed);
     void moveWorkingCopyAwayFrom(const QString& path);
     void keepAlive();
+    void waitForCopy() const;
+    void endPendingCopy();
 
     ConfigT& m_config;
     platform::Prompter& m_prompter;
@@ -203,7 +213,9 @@ private:
 
     QString m_databasePath;
     QString m_workingCopyPath;
-    PendingCopy* m_pendingCopy = nullptr; // set only during openDatabase
+    // The copy an open started, from then until the database is closed or
+    // another is opened; it may still run after the open.
+    std::unique_ptr<PendingCopy> m_pendingCopy;
     QString m_imageFolder;
     Propertys m_props;
     QString m_enteredPassword;

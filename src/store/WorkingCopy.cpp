@@ -99,7 +99,24 @@ void WorkingCopy::copyFile(const QString& source, const QString& target)
     fillAndCommit(*workingCopyWriter(target), from, source);
 }
 
+namespace {
+
+PendingCopy::StartHook& startHook()
+{
+    static PendingCopy::StartHook hook;
+    return hook;
+}
+
+} // namespace
+
+void PendingCopy::setStartHook(StartHook hook)
+{
+    startHook() = std::move(hook);
+}
+
 PendingCopy::PendingCopy(const QString& source, const QString& target)
+    : m_target(target)
+    , m_startHook(startHook())
 {
     // Opening both files happens here, so a missing source or temp folder
     // fails the open at once, before anything is shown; only the bytes are
@@ -113,15 +130,33 @@ PendingCopy::PendingCopy(const QString& source, const QString& target)
     }
     m_thread = std::thread([this, source] {
         try {
-            fillAndCommit(*m_writer, m_source, source);
+            if (m_startHook)
+                m_startHook(m_cancelled);
+            fill(source);
         } catch (...) {
             m_error = std::current_exception();
         }
+        m_finished.store(true, std::memory_order_release);
     });
+}
+
+void PendingCopy::fill(const QString& source)
+{
+    const auto goOn = [this] { return !m_cancelled.load(); };
+    if (!goOn())
+        return;
+    // Sharing extents takes no time, so only a real copy needs stopping.
+    if (!cloneInto(m_writer->temporaryPath(), m_source) && !m_writer->copyFrom(m_source, source, goOn))
+        return;
+    if (!goOn())
+        return;
+    m_writer->commit();
+    m_complete = true;
 }
 
 PendingCopy::~PendingCopy()
 {
+    cancel();
     join();
     m_writer.reset(); // an uncommitted partial file is removed
     ::close(m_source);
@@ -133,13 +168,16 @@ bool PendingCopy::join()
         m_thread.join();
         m_joined = true;
     }
-    return !m_error;
+    return m_complete;
 }
 
 void PendingCopy::wait()
 {
-    if (!join())
+    if (join())
+        return;
+    if (m_error)
         std::rethrow_exception(m_error);
+    throw FileError(ECANCELED, m_target);
 }
 
 qint64 WorkingCopy::fileSize() const

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -75,11 +76,12 @@ private:
     int m_fd = -1;
 };
 
-// WorkingCopy::copyFile on a thread of its own, so the open can read the
-// database file meanwhile: the copy has the same bytes, and nothing writes
-// to the working copy before the copy is waited for. The target appears
-// only when the copy is complete. Destroyed unwaited, it waits and drops
-// any error.
+// WorkingCopy::copyFile on a thread of its own, so the database can be
+// read from its own file meanwhile: the copy gets the same bytes, and nothing
+// writes to the working copy before the copy is joined. The target appears
+// only when the copy is complete. Cancelled or destroyed unjoined, the copy
+// stops within the next 64 MB and its partial file is removed, so closing a
+// large database does not wait for the rest of its bytes.
 class PendingCopy {
 public:
     PendingCopy(const QString& source, const QString& target);
@@ -87,16 +89,35 @@ public:
     PendingCopy(const PendingCopy&) = delete;
     PendingCopy& operator=(const PendingCopy&) = delete;
 
-    // Waits until the copy is done; true when it succeeded.
+    // The thread has ended: join() returns at once.
+    bool isFinished() const { return m_finished.load(std::memory_order_acquire); }
+    // Waits until the copy is done; true when the target is complete.
     bool join();
-    // Waits and throws the copy's error (platform::FileError) if it failed.
+    // Waits and throws the copy's error (platform::FileError) if it failed
+    // or was cancelled.
     void wait();
     bool isJoined() const { return m_joined; }
+    // Asks the copy to stop; it ends without a target.
+    void cancel() { m_cancelled.store(true); }
+
+    // For tests: runs on the copy's thread of every later PendingCopy before
+    // anything is copied, with the copy's stop request; what it throws is
+    // the copy's error. An empty hook removes it.
+    using StartHook = std::function<void(const std::atomic<bool>& cancelled)>;
+    static void setStartHook(StartHook hook);
 
 private:
+    void fill(const QString& source);
+
+    QString m_target;
     int m_source = -1;
     std::unique_ptr<platform::AtomicFileWriter> m_writer;
-    std::exception_ptr m_error; // written by the thread
+    StartHook m_startHook;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_finished{false};
+    // Written by the thread before m_finished, read after the join.
+    std::exception_ptr m_error;
+    bool m_complete = false;
     bool m_joined = false;
     std::thread m_thread;
 };

@@ -49,10 +49,14 @@ public:
             onRefresh();
     }
     void clearBrowser() override { calls << "clearBrowser"; }
+    // Runs after every status text, as the window would show it.
+    std::function<void(platform::Panel, const QString&)> onStatus;
     void setStatus(platform::Panel panel, const QString& text, platform::StatusIcon icon) override
     {
         panelText[panel] = text;
         panelIcon[panel] = icon;
+        if (onStatus)
+            onStatus(panel, text);
     }
     void setChangedPanelAsButton(bool) override { calls << "setChangedPanelAsButton"; }
     void showChangedFlag(bool changed) override { changedFlagsShown << changed; }

@@ -9,8 +9,13 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -84,6 +89,37 @@ private:
     rlimit m_old{};
 };
 
+// Holds the working copies begun while it lives before their first byte,
+// until it opens or the copy is told to stop: the open of a large
+// database returns with its copy still running.
+class CopyGate {
+public:
+    CopyGate()
+    {
+        store::PendingCopy::setStartHook([open = m_open](const std::atomic<bool>& cancelled) {
+            while (!open->load() && !cancelled.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ~CopyGate()
+    {
+        open();
+        store::PendingCopy::setStartHook({});
+    }
+    CopyGate(const CopyGate&) = delete;
+    CopyGate& operator=(const CopyGate&) = delete;
+    void open() { m_open->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_open = std::make_shared<std::atomic<bool>>(false);
+};
+
+// The files of a temp folder, the hidden partial ones included.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(platform::Answer)
@@ -106,6 +142,9 @@ private slots:
     void notADatabaseIsRefused();
     void cutShortLastRecordIsReported();
     void listIsFilledWhileTheWorkingCopyIsMade();
+    void closingStopsTheWorkingCopy_data();
+    void closingStopsTheWorkingCopy();
+    void copyFailingAfterTheOpenRefusesWrites();
     void loadFailureLeavesNoDatabase_data();
     void loadFailureLeavesNoDatabase();
     void savingTwiceGivesIdenticalFiles();
@@ -501,23 +540,31 @@ void TestDatabase::cutShortLastRecordIsReported()
 }
 
 // The open's full pass reads the database file while the working copy is
-// still being made; anything that touches the working copy meanwhile gets
-// the complete copy. The window has its commands (and the list its
-// columns) before the pass, as before.
+// still being made, and the open returns without waiting for the copy:
+// reads keep to the database file, the first write waits for the copy
+// (saying so in the progress panel) and lands in the working copy, which
+// every read uses from then on. The window has its commands (and the list
+// its columns) before the pass, as before.
 void TestDatabase::listIsFilledWhileTheWorkingCopyIsMade()
 {
+    CopyGate gate;
     DatabaseFixture f;
     const QString db = f.path("Parallel.fmz");
     writeDatabaseFile(db, {film("Alien"), film("Brazil"), film("Casablanca")});
-    QString passReads, afterWaiting, passReadsAfterWaiting;
-    qint64 copySize = -1;
+    const QByteArray stored = readBytes(db);
+    const QString workingCopy = f.config.tempDirectory + "Parallel.fmz";
+    QString passReads;
     int buttonsDuringPass = -1;
     f.view.onRefresh = [&] {
-        passReads = f.database.passSourcePath();
+        passReads = f.database.readPath();
         buttonsDuringPass = f.view.count("enabledButtons");
-        afterWaiting = f.database.workingCopyPath();
-        copySize = QFileInfo(afterWaiting).size();
-        passReadsAfterWaiting = f.database.passSourcePath();
+    };
+    QStringList progressPanel;
+    f.view.onStatus = [&](platform::Panel panel, const QString& text) {
+        if (panel != platform::Panel::Progress)
+            return;
+        progressPanel << text;
+        gate.open(); // the copy goes on while the write waits
     };
 
     f.laden(db);
@@ -525,13 +572,121 @@ void TestDatabase::listIsFilledWhileTheWorkingCopyIsMade()
     QVERIFY(f.database.isOpen());
     QCOMPARE(passReads, db);
     QCOMPARE(buttonsDuringPass, 1);
-    QCOMPARE(afterWaiting, f.config.tempDirectory + "Parallel.fmz");
-    QCOMPARE(copySize, QFileInfo(db).size());
-    QCOMPARE(passReadsAfterWaiting, afterWaiting);
-    QCOMPARE(readBytes(afterWaiting), readBytes(db));
-    QCOMPARE(f.database.passSourcePath(), f.database.workingCopyPath());
     QCOMPARE(f.view.count("enabledButtons"), 1);
     QCOMPARE(f.database.recentList().value(0), db);
+    QCOMPARE(f.config.lastDatabasefile, db);
+    QVERIFY(!QFile::exists(workingCopy));
+    QCOMPARE(f.database.readPath(), db);
+    f.database.readCurrent(2);
+    QCOMPARE(f.database.current().Name, "Brazil");
+    QVERIFY(progressPanel.isEmpty());
+
+    store::FilmRecord changed = f.database.current();
+    changed.Name = "Brazil (Director's Cut)";
+    f.database.writeRecord(2, changed);
+
+    QCOMPARE(progressPanel, (QStringList{"Arbeitskopie wird angelegt ...", ""}));
+    QCOMPARE(f.database.readPath(), workingCopy);
+    QCOMPARE(f.database.workingCopyPath(), workingCopy);
+    f.database.readCurrent(1);
+    f.database.readCurrent(2);
+    QCOMPARE(f.database.current().Name, "Brazil (Director's Cut)");
+    QCOMPARE(contentOf(workingCopy).names, (QStringList{"Alien", "Brazil (Director's Cut)", "Casablanca"}));
+    QCOMPARE(readBytes(db), stored);
+}
+
+// clang-format off
+void TestDatabase::closingStopsTheWorkingCopy_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Schliessen") << "close";
+    QTest::newRow("another database opened") << "another";
+    QTest::newRow("program end") << "end";
+}
+// clang-format on
+
+// Whatever ends the database while its copy still runs does not wait for
+// the copy, and no partial working copy stays in the temp folder. (The gate
+// stays shut: only the stop request ends these copies. At program end the
+// temp files go first, as the window does it; a copy let go on after that
+// would put its working copy back for good.)
+void TestDatabase::closingStopsTheWorkingCopy()
+{
+    QFETCH(QString, how);
+
+    CopyGate gate;
+    QTemporaryDir temp;
+    std::optional<DatabaseFixture> f(std::in_place);
+    f->config.tempDirectory = temp.path() + "/";
+    const QString db = f->path("Gross.fmz");
+    const QString other = f->path("Klein.fmz");
+    writeDatabaseFile(db, {film("Alien"), film("Brazil")});
+    writeDatabaseFile(other, {film("Casablanca")});
+    f->laden(db);
+    QVERIFY(f->database.isOpen());
+    QCOMPARE(filesIn(temp.path()).size(), 1); // the hidden partial file
+
+    if (how == "close")
+        f->database.Schliessen1Click();
+    if (how == "another")
+        f->laden(other);
+    if (how == "end") {
+        f->database.deleteTempFiles();
+        gate.open();
+        f->database.workingCopyPath();
+        f.reset();
+    }
+
+    const QStringList left = filesIn(temp.path());
+    QVERIFY2(left.filter("Gross").isEmpty(), qPrintable(left.join(", ")));
+    QCOMPARE(left.size(), how == "another" ? 1 : 0);
+    if (how == "another") {
+        QVERIFY(f->database.isOpen());
+        f->database.readCurrent(1);
+        QCOMPARE(f->database.current().Name, "Casablanca");
+    }
+}
+
+// A copy that fails after the open (here: the temp folder is full) leaves
+// the database readable from its own file; every write is refused with the
+// copy's error before anything is written, nothing is marked changed, and
+// the close has nothing to save.
+void TestDatabase::copyFailingAfterTheOpenRefusesWrites()
+{
+    DatabaseFixture f;
+    const QString db = f.path("Voll.fmz");
+    writeDatabaseFile(db, {film("Alien"), film("Brazil"), film("Casablanca")});
+    const QByteArray stored = readBytes(db);
+    const QString expected =
+        "Die Arbeitskopie der Datenbank konnte nicht angelegt werden (" + platform::fileErrorText(EFBIG)
+        + "). Änderungen sind deshalb nicht möglich; die Datenbank bleibt unverändert und kann weiter "
+          "angesehen werden.\n\nDatei: "
+        + f.config.tempDirectory + "Voll.fmz";
+    std::optional<FileSizeLimit> limit(std::in_place, store::RecordSize);
+
+    f.laden(db);
+
+    QVERIFY(f.database.isOpen());
+    f.database.readCurrent(3);
+    QCOMPARE(f.database.current().Name, "Casablanca");
+    store::FilmRecord changed = f.database.current();
+    changed.Name = "Casablanca (1942)";
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.writeRecord(3, changed); }));
+    QCOMPARE(f.prompter.messages().last(), expected);
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.markChanged(); }));
+    QVERIFY(!platform::runGuarded(f.prompter, [&] { f.database.Speichern1Click(); }));
+    QCOMPARE(f.prompter.messages().last(), expected);
+    limit.reset();
+
+    QVERIFY(!f.database.isChanged());
+    QCOMPARE(f.database.readPath(), db);
+    f.database.readCurrent(3);
+    QCOMPARE(f.database.current().Name, "Casablanca");
+    f.database.Schliessen1Click();
+    QVERIFY(!f.database.isOpen());
+    QCOMPARE(readBytes(db), stored);
+    QCOMPARE(filesIn(f.config.tempDirectory), QStringList());
 }
 
 // clang-format off

@@ -346,6 +346,20 @@ void TestMainWindow::statusBarShowsTheEntryCountInFull()
     QVERIFY(pathPanel->geometry().right() < countPanel->geometry().left());
     QCOMPARE(window.status().panelText(platform::Panel::DatabasePath), path);
     QCOMPARE(window.width(), 894);
+
+    // A wait announced in the progress panel is laid out in full at once:
+    // while it lasts, no events are handled.
+    auto* progressStack = window.findChild<QWidget*>(QStringLiteral("ProgressPanelStack"));
+    auto* progressPanel = window.findChild<QFrame*>(QStringLiteral("ProgressPanel"));
+    QVERIFY(progressStack && progressPanel);
+    const int barWidth = progressStack->width();
+    window.status().setStatus(platform::Panel::Progress, QStringLiteral("Arbeitskopie wird angelegt ..."),
+                              platform::StatusIcon::None);
+    QVERIFY(progressPanel->width() >= progressPanel->sizeHint().width());
+    QVERIFY(progressStack->geometry().right() < window.width());
+    QVERIFY(pathPanel->geometry().right() < countPanel->geometry().left());
+    window.status().setStatus(platform::Panel::Progress, QString(), platform::StatusIcon::None);
+    QCOMPARE(progressStack->width(), barWidth);
 }
 
 void TestMainWindow::oneWronglyTypedValueChangesNoOtherSetting()

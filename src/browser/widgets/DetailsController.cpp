@@ -96,7 +96,7 @@ void DetailsController::ThumbnailList1DblClick(const QString& thumbnailFile)
         return;
     try {
         m_command.galleryEntry =
-            details::findRecordByImageName(m_database.workingCopyPath(), platform::fileNameOf(thumbnailFile));
+            details::findRecordByImageName(m_database.readPath(), platform::fileNameOf(thumbnailFile));
     } catch (const platform::FileError& error) {
         m_shell.showError(platform::errorText(error));
         return;

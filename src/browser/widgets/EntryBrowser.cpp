@@ -236,9 +236,9 @@ void EntryBrowser::showPassResult(FullPassResult& result, const ColumnList& buil
 
 void EntryBrowser::InhaltAnzeigen2()
 {
-    // During an open the pass reads the database file while its working
+    // After an open the pass reads the database file while its working
     // copy is still being made.
-    const QString path = m_database.passSourcePath();
+    const QString path = m_database.readPath();
     if (path.isEmpty())
         return;
     const quint64 generation = m_generation;
@@ -389,7 +389,7 @@ void EntryBrowser::showChangedState(bool changed)
 void EntryBrowser::InhaltSelectItem()
 {
     const int row = firstSelectedRow();
-    if (row < 0 || m_database.workingCopyPath().isEmpty())
+    if (row < 0 || m_database.readPath().isEmpty())
         return;
     m_database.readCurrent(m_model->keyOf(row));
     // A damaged lending byte (neither 0 nor 1) says nothing: the captions
@@ -478,7 +478,7 @@ void EntryBrowser::InhaltTreeDblClick(QTreeWidgetItem* node)
 
 void EntryBrowser::runFilter(const QString& parent, const QString& value)
 {
-    const QString path = m_database.workingCopyPath();
+    const QString path = m_database.readPath();
     if (path.isEmpty())
         return;
     const quint64 generation = m_generation;

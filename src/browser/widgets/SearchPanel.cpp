@@ -160,8 +160,11 @@ void SearchPanel::runSearch(const search::SearchRequest& request)
 {
     // The rows go to the list only when the database the search began on
     // is still the open one: the user may close it while events are handled.
-    const QString workingCopy = m_database.workingCopyPath();
-    const auto stillOpen = [&] { return m_database.isOpen() && m_database.workingCopyPath() == workingCopy; };
+    // Its file tells, not the path read: that one changes when the working
+    // copy of a database just opened is done.
+    const QString database = m_database.databasePath();
+    const QString readFrom = m_database.readPath();
+    const auto stillOpen = [&] { return m_database.isOpen() && m_database.databasePath() == database; };
 
     m_browser.showRows({});
     // Disabling the panel takes the focus away; the search text gets it back
@@ -184,7 +187,7 @@ void SearchPanel::runSearch(const search::SearchRequest& request)
         const RowContext context = m_browser.passContext();
         try {
             search::runSearch(
-                workingCopy, m_database.imageFolder(), request,
+                readFrom, m_database.imageFolder(), request,
                 [&](qint64 index, const store::FilmRecord& record) {
                     appendRow(rows, record, index, columns, context);
                 },

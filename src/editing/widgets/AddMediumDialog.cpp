@@ -96,7 +96,7 @@ int AddMediumDialog::driveCount() const
 
 void AddMediumDialog::Button3Click()
 {
-    if (const std::optional<qint32> free = lowestFreeNumber(m_database.workingCopyPath()))
+    if (const std::optional<qint32> free = lowestFreeNumber(m_database.readPath()))
         m_nr->setValue(*free);
 }
 
