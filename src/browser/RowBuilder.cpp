@@ -1,5 +1,7 @@
 #include "browser/RowBuilder.h"
 
+#include "browser/DecimalDigits.h"
+
 #include "settings/ConfigT.h"
 #include "store/HeaderScan.h"
 
@@ -342,18 +344,9 @@ namespace {
 
 QString formatDecimal(qint64 value)
 {
-    char16_t digits[20]; // 19 digits and the sign
-    char16_t* end = digits + std::size(digits);
-    char16_t* at = end;
-    // Counted in the negative range so the smallest value needs no special case.
-    qint64 rest = value < 0 ? value : -value;
-    do {
-        *--at = char16_t(u'0' - rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (value < 0)
-        *--at = u'-';
-    return QString(reinterpret_cast<const QChar*>(at), end - at);
+    char buffer[20];
+    const char* start = decimalDigits(value, buffer);
+    return QString::fromLatin1(start, buffer + sizeof buffer - start);
 }
 
 // Years, running times, ages, disc and view counts all fall below this:

@@ -1,5 +1,7 @@
 #include "browser/RowStore.h"
 
+#include "browser/DecimalDigits.h"
+
 #include "platform/Win1252.h"
 
 #include <cstring>
@@ -205,18 +207,9 @@ void RowStore::addStoredText(QByteArrayView windows1252)
 
 void RowStore::addDecimal(qint64 value)
 {
-    char digits[20]; // 19 digits and the sign
-    char* const end = digits + std::size(digits);
-    char* at = end;
-    // Counted in the negative range so the smallest value needs no special case.
-    qint64 rest = value < 0 ? value : -value;
-    do {
-        *--at = char('0' - rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (value < 0)
-        *--at = '-';
-    addAscii(QByteArrayView(at, end - at));
+    char buffer[20];
+    const char* start = decimalDigits(value, buffer);
+    addAscii(QByteArrayView(start, buffer + sizeof buffer - start));
 }
 
 void RowStore::addAscii(QByteArrayView ascii)

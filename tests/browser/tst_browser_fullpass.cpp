@@ -10,6 +10,7 @@
 #include "platform/FileError.h"
 
 #include <QtTest>
+#include <limits>
 
 using browser::Category;
 using browser::ContentTree;
@@ -493,6 +494,8 @@ private slots:
             entry->Genre = "Komödie";
             entry->Quelle = "„Geschenk“ für 5 €";
             entry->ErrorDesc = "Kratzer – ½";
+            entry->ErrorCount = -7; // damaged, but shown as stored
+            entry->TotalView = std::numeric_limits<qint32>::min();
             entry->Imagename = "c.jpg";
             entry->DescFile = "d.rtf";
         }
