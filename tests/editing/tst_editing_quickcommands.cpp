@@ -117,6 +117,7 @@ private slots:
     void clipboardEmptyOrNoSelection();
     void watchedTodayRebuildsRowAndAutosaves();
     void watchedTodayWithoutSelectionDoesNothing();
+    void watchedTodayShowsTheFileChanged();
     void readMediumWithoutDrive();
     void readMediumAppendsTickedRows();
     void readMediumCancelWritesNothing();
@@ -314,6 +315,21 @@ void TestQuickCommands::watchedTodayWithoutSelectionDoesNothing()
     QCOMPARE(c.rawBytes(), before);
     QVERIFY(c.prompter.asked().isEmpty());
     QVERIFY(!c.database.isChanged());
+}
+
+// Without autosave the status bar and "Speichern" follow the change (the
+// row used to be rebuilt before the flag was set, and the status said
+// "Datei unverändert").
+void TestQuickCommands::watchedTodayShowsTheFileChanged()
+{
+    Catalogue c({film("Eins", 1)});
+    c.select({0});
+
+    c.commands.Heutezuletztgesehen1Click();
+
+    QVERIFY(c.database.isChanged());
+    QCOMPARE(c.shell.panelText.value(platform::Panel::ChangedState), QStringLiteral("Datei geändert"));
+    QVERIFY(c.shell.saveEnabled);
 }
 
 void TestQuickCommands::readMediumWithoutDrive()

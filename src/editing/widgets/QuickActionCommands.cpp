@@ -117,8 +117,9 @@ void QuickActionCommands::Heutezuletztgesehen1Click()
         return;
     const qint64 key = m_browser.model().row(row).key;
     watchedToday(m_database, key, platform::toOleDate(clock()));
-    m_browser.showWritten({key, false, row});
+    // Marked first: the row's rebuild shows the changed state.
     m_database.changesMade();
+    m_browser.showWritten({key, false, row});
 }
 
 void QuickActionCommands::Mediumeinlesen1Click()
